@@ -6,18 +6,28 @@
 #include "server/ScorePages.h"
 #include "server/ScoreStore.h"
 
-TEST(ScoreTable, BestFirstEarlierFirstOnATieAtMostTheCountAsked) {
-  TTempFolder Folder;
-  const std::string File = Folder.Path + "/scores.db";
+namespace {
+
+class ScoreTable : public testing::TestWithParam<TStoreKind> {};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Stores, ScoreTable,
+                         testing::Values(TStoreKind::Sqlite, TStoreKind::Postgres), StoreKindName);
+
+TEST_P(ScoreTable, BestFirstEarlierFirstOnATieAtMostTheCountAsked) {
+  TScratchStore Scratch(GetParam());
   {
-    TScoreStore Store(File);
+    const auto Opened = Scratch.Open();
+    TScoreStore& Store = *Opened;
     ASSERT_TRUE(Store.Add("Late", 500, "B", 2000));
     ASSERT_TRUE(Store.Add("Low", -7, "C", 1000));
     ASSERT_TRUE(Store.Add("Early", 500, "A", 1000));
     ASSERT_TRUE(Store.Add("Top", 9000, "D", 3000));
     for (int32_t I = 0; I < 150; ++I) ASSERT_TRUE(Store.Add("Filler", 100 + I, "_", 4000));
   }
-  TScoreStore Store(File);  // reopened: everything is still there
+  const auto Reopened = Scratch.Open();  // everything is still there
+  TScoreStore& Store = *Reopened;
   EXPECT_EQ(Store.RowCount(), 154);
   const std::vector<TScoreRow> All = Store.Best(1000);
   ASSERT_EQ(All.size(), 154u);
@@ -30,9 +40,10 @@ TEST(ScoreTable, BestFirstEarlierFirstOnATieAtMostTheCountAsked) {
   EXPECT_EQ(Store.Best(100).size(), 100u);
 }
 
-TEST(ScoreTable, TextsAreStoredAsGivenAndEscapedOnTheWayOut) {
-  TTempFolder Folder;
-  TScoreStore Store(Folder.Path + "/scores.db");
+TEST_P(ScoreTable, TextsAreStoredAsGivenAndEscapedOnTheWayOut) {
+  TScratchStore Scratch(GetParam());
+  const auto Opened = Scratch.Open();
+  TScoreStore& Store = *Opened;
   const std::string Hostile = "<script>alert('x')</script> & \"Bob\"; DROP TABLE scores;--";
   const std::string Control = std::string("tab\there\nnew\\line\x01") + "\xC3\xA4\xFF";
   ASSERT_TRUE(Store.Add(Hostile, 20, Control, 86400));
@@ -62,13 +73,26 @@ TEST(ScoreTable, TextsAreStoredAsGivenAndEscapedOnTheWayOut) {
   EXPECT_NE(ScoreTablePage({}).find("No results yet"), std::string::npos);
 }
 
-TEST(ScoreTable, UnopenableFileIsReportedWithItsName) {
+TEST(ScoreTableOpen, UnopenableFileOrDatabaseIsReportedWithItsNameNotItsPassword) {
   TTempFolder Folder;
-  const std::string File = Folder.Path + "/no/such/folder/scores.db";
-  try {
-    TScoreStore Store(File);
-    FAIL() << "opened " << File;
-  } catch (const TScoreStoreError& E) {
-    EXPECT_NE(std::string(E.what()).find(File), std::string::npos) << E.what();
+  const std::string Cluster = PostgresClusterUrl();
+  ASSERT_FALSE(Cluster.empty()) << "no PostgreSQL cluster";
+  const std::string NoDatabase = Cluster.substr(0, Cluster.rfind('/') + 1) + "no_such_table";
+  struct TCase {
+    std::string Where, Shown;
+  } Cases[] = {
+      {Folder.Path + "/no/such/folder/scores.db", Folder.Path + "/no/such/folder/scores.db"},
+      {NoDatabase, NoDatabase},
+      {"postgresql://tallow:secret@127.0.0.1:1/x", "postgresql://tallow:***@127.0.0.1:1/x"},
+  };
+  for (const TCase& C : Cases) {
+    try {
+      OpenScoreStore(C.Where);
+      ADD_FAILURE() << "opened " << C.Where;
+    } catch (const TScoreStoreError& E) {
+      const std::string What = E.what();
+      EXPECT_EQ(What.rfind(C.Shown + ": ", 0), 0u) << What;
+      EXPECT_EQ(What.find("secret"), std::string::npos) << What;
+    }
   }
 }

@@ -333,6 +333,94 @@ TEST(Background, HitsOnlySolidCells) {
   Scene.Engine.Draw();
 }
 
+// Whether a background covers the surface, the answer that lets a frame go without its
+// clear: it must agree with what drawing the background then leaves untouched. Three by
+// two cells of 32 over a 60 x 40 surface; map cell (2, 1) may be empty.
+struct TCoverCase {
+  const char* Name;
+  double X, Y;
+  bool Tiled;
+  bool EmptyCell;   // map cell (2, 1) shows nothing
+  bool KeyedPixel;  // pattern 1 has one transparent pixel
+  bool Transparent;
+  bool Covers;
+};
+
+TEST(Background, CoversTheSurfaceExactlyWhenItsDrawingDoes) {
+  const TCoverCase Cases[] = {
+      {"AtOrigin", 0, 0, false, false, false, true, true},
+      {"ShiftedUpLeft", -3, -24, false, false, false, true, true},
+      {"GapAtLeft", 7, 0, false, false, false, true, false},
+      {"GapAtRight", -37, 0, false, false, false, true, false},
+      {"GapAtBottom", 0, -25, false, false, false, true, false},
+      {"HalfPixelRoundsToEven", -36.5, 0, false, false, false, true, true},
+      {"EmptyCellOffSurface", 0, 0, false, true, false, true, true},
+      {"EmptyCellShown", -10, 0, false, true, false, true, false},
+      {"KeyedPixelShown", 0, 0, false, false, true, true, false},
+      {"KeyedPixelDrawnOpaque", 0, 0, false, false, true, false, true},
+      {"TiledAnywhere", -3000, 250, true, false, false, true, true},
+      {"TiledFarRight", 3001, -77, true, false, false, true, true},
+      {"TiledWithEmptyCell", 5, 5, true, true, false, true, false},
+  };
+  for (const TCoverCase& C : Cases) {
+    TScene Scene(60, 40);
+    std::vector<std::string> Rows(32, std::string(32, 'R') + std::string(32, 'G'));
+    if (C.KeyedPixel) Rows[5][40] = '.';
+    TPictureCollectionItem& Cells = Scene.Add("Cells", Rows, 32, 32);
+    Cells.Transparent = C.Transparent;
+    Scene.Build();
+    TBackgroundSprite& Bg = CreateSprite<TBackgroundSprite>(Scene.Engine);
+    Bg.ResizeMap(3, 2);
+    for (int32_t X = 0; X < 3; ++X) Bg.SetCell(X, 0, 1);  // the row that has the pixel
+    if (C.EmptyCell) Bg.SetCell(2, 1, -1);
+    Bg.SetImage(&Cells);
+    Bg.X = C.X;
+    Bg.Y = C.Y;
+    Bg.Tiled = C.Tiled;
+    EXPECT_EQ(Bg.CoversSurface(), C.Covers) << C.Name;
+    EXPECT_EQ(Scene.Engine.DrawStartsCovered(), C.Covers) << C.Name;
+    Scene.Engine.Draw();
+    bool Untouched = false;
+    for (int32_t Y = 0; Y < 40; ++Y)
+      for (int32_t X = 0; X < 60; ++X) Untouched = Untouched || Scene.Surface.Pixel(X, Y) == kBack;
+    EXPECT_EQ(!Untouched, C.Covers) << C.Name;
+  }
+}
+
+TEST(Background, OnlyTheFirstSpriteDrawnCanCoverTheSurface) {
+  TScene Scene(60, 40);
+  TPictureCollectionItem& Cells = Scene.AddCells("Cells", "RG", 32);
+  Scene.Build();
+  EXPECT_FALSE(Scene.Engine.DrawStartsCovered());  // nothing to draw
+  TBackgroundSprite& Bg = CreateSprite<TBackgroundSprite>(Scene.Engine);
+  Bg.ResizeMap(2, 2);
+  Bg.SetImage(&Cells);
+  Bg.SetZ(0);
+  EXPECT_TRUE(Scene.Engine.DrawStartsCovered());
+  // An invisible sprite below it draws nothing: the background still draws first.
+  TImageSprite& Hidden = CreateSprite<TImageSprite>(Scene.Engine);
+  Hidden.SetImage(&Cells);
+  Hidden.SetZ(-2);
+  Hidden.Visible = false;
+  EXPECT_TRUE(Scene.Engine.DrawStartsCovered());
+  // A visible one below it draws before it.
+  Hidden.Visible = true;
+  EXPECT_FALSE(Scene.Engine.DrawStartsCovered());
+  Hidden.SetZ(5);
+  EXPECT_TRUE(Scene.Engine.DrawStartsCovered());
+  Bg.Visible = false;
+  EXPECT_FALSE(Scene.Engine.DrawStartsCovered());
+  Bg.Visible = true;
+  Scene.Engine.Visible = false;
+  EXPECT_FALSE(Scene.Engine.DrawStartsCovered());
+  Scene.Engine.Visible = true;
+  // Without a surface, or on a display that is not initialized, nothing is drawn.
+  Scene.Engine.SetSurface(nullptr);
+  EXPECT_FALSE(Scene.Engine.DrawStartsCovered());
+  TDXSpriteEngine Bound;
+  EXPECT_FALSE(Bound.DrawStartsCovered());
+}
+
 TEST(DXSpriteEngine, FollowsTheDisplay) {
   TFakePlatform Platform;
   auto Display = std::make_unique<TDXDraw>(Platform);

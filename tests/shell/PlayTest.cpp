@@ -189,3 +189,46 @@ TEST(Play, AJoystickSteersAndItsFirstButtonsFire) {
 }
 
 }  // namespace
+
+// The sky covers the whole back surface, so a frame leaves out its black clear: nothing of
+// the frame before may show through on any screen. Before each frame the back surface is
+// marked with a colour the game never draws; none of it may be left afterwards.
+TEST(Play, NothingOfTheFrameBeforeShowsThroughOnAnyScreen) {
+  TShellFixture F;
+  constexpr uint32_t kMark = 0x00FE01FDu;
+  int32_t Frame = 0;
+  auto MarkedFrames = [&](int32_t N) {
+    for (int32_t I = 0; I < N; ++I, ++Frame) {
+      TDirectDrawSurface* S = F.Form.MDXDraw.Surface();
+      ASSERT_NE(S, nullptr);
+      S->Fill(kMark);
+      F.Frame();
+      int32_t Left = 0;
+      for (int32_t Y = 0; Y < S->Height(); ++Y)
+        for (int32_t X = 0; X < S->Width(); ++X) Left += (S->Pixel(X, Y) & 0xFFFFFFu) == kMark;
+      ASSERT_EQ(Left, 0) << "frame " << Frame << ", screen " << F.S().ScreenKind << ", dialog "
+                         << F.S().DialogKind;
+    }
+  };
+  MarkedFrames(30);  // the menu fading in
+  F.FinishIntro();
+  MarkedFrames(5);
+  for (const int32_t Button : {2, 3, 4}) {  // options, high scores, help
+    F.Hover(Button);
+    F.Click();
+    MarkedFrames(5);
+    F.Tap(VkEscape);
+    F.FinishIntro();
+  }
+  F.Hover(1);
+  F.Click();
+  MarkedFrames(5);  // the level banner
+  ASSERT_EQ(F.S().ScreenKind, skGame);
+  F.WaitOutLevelBanner();
+  F.KeyDown(VkSpace);
+  MarkedFrames(60);  // play, firing
+  F.KeyUp(VkSpace);
+  F.Tap(VkEscape);
+  MarkedFrames(5);  // the question over the game
+  EXPECT_NE(F.S().DialogKind, dkNone);
+}

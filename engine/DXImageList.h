@@ -80,9 +80,6 @@ class TPictureCollectionItem : public THashCollectionItem {
   int32_t BlockCount() const { return FPictureIsBlock ? 1 : static_cast<int32_t>(FBlocks.size()); }
 
   void Draw(TDirectDrawSurface& Dest, int32_t X, int32_t Y, int32_t PatternIndex) const;
-  // Whether Draw writes every pixel of the pattern's rectangle that lands on the surface
-  // (no transparent pixel in it, nothing outside its block).
-  bool DrawsEveryPixel(int32_t PatternIndex) const;
   void DrawBlended(TDirectDrawSurface& Dest, const TRect& DestRect, int32_t PatternIndex,
                    int32_t Alpha) const;
   void DrawRotated(TDirectDrawSurface& Dest, int32_t X, int32_t Y, int32_t Width, int32_t Height,

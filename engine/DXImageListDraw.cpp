@@ -12,20 +12,6 @@ void TPictureCollectionItem::Draw(TDirectDrawSurface& Dest, int32_t X, int32_t Y
   BlitDraw(Dest, X, Y, *Block, PatternRect(PatternIndex), Transparent);
 }
 
-bool TPictureCollectionItem::DrawsEveryPixel(int32_t PatternIndex) const {
-  if (!FInitialized) return false;
-  const TDirectDrawSurface* Block = PatternBlock(PatternIndex);
-  if (Block == nullptr || Block->Empty()) return false;
-  const TRect R = PatternRect(PatternIndex);
-  if (R.Left < 0 || R.Top < 0 || R.Left >= R.Right || R.Top >= R.Bottom ||
-      R.Right > Block->Width() || R.Bottom > Block->Height())
-    return false;
-  if (!Transparent || !Block->HasColorKey()) return true;
-  // The table Draw copies the pattern's columns with: solid when no pixel of those columns
-  // (in any row of the block) has the key's colour.
-  return Block->OpaqueSpans(R.Left, R.Right).Solid;
-}
-
 void TPictureCollectionItem::DrawBlended(TDirectDrawSurface& Dest, const TRect& DestRect,
                                          int32_t PatternIndex, int32_t Alpha) const {
   if (!FInitialized || Alpha <= 0) return;

@@ -214,17 +214,6 @@ void TSpriteEngine::Draw() {
   TSprite::Draw();
 }
 
-bool TSpriteEngine::DrawStartsCovered() const {
-  // The engine's own DrawSelf draws nothing; an invisible sprite draws neither itself nor
-  // its children. The first visible child that reaches into the surface draws first.
-  if (FSurface == nullptr || FSurface->Empty() || !Visible) return false;
-  for (TSprite* S : DrawOrder()) {
-    if (!S->Visible) continue;
-    return RectsOverlap(FSurfaceBounds, S->GetBounds()) && S->CoversSurface();
-  }
-  return false;
-}
-
 void TSpriteEngine::SetSurface(TDirectDrawSurface* Surface) {
   FSurface = Surface;
   if (Surface == nullptr) return;
@@ -266,8 +255,4 @@ void TDXSpriteEngine::SetDXDraw(TDXDraw* Display) {
 
 void TDXSpriteEngine::Draw() {
   if (FDXDraw != nullptr && FDXDraw->Initialized()) FEngine.Draw();
-}
-
-bool TDXSpriteEngine::DrawStartsCovered() const {
-  return FDXDraw != nullptr && FDXDraw->Initialized() && FEngine.DrawStartsCovered();
 }

@@ -44,9 +44,6 @@ class TSprite {
   virtual TRect GetBounds() const;
   // Fine test after the rectangles overlap.
   virtual bool TestHit(TSprite& Other);
-  // Whether DrawSelf, drawn now, writes every pixel of the engine's surface, so nothing
-  // drawn before it can show. False unless a sprite knows better.
-  virtual bool CoversSurface() const { return false; }
 
   // The three walks.
   void Move(int32_t Ticks);
@@ -113,9 +110,6 @@ class TSpriteEngine : public TSprite {
   void FreeDead();
   // Resets DrawnCount, then draws the whole tree.
   void Draw();
-  // Whether the first thing Draw draws writes every pixel of the surface (a backdrop), so
-  // the surface needs no clearing before it.
-  bool DrawStartsCovered() const;
   // The drawing target; SurfaceBounds and the engine's size follow a non-null surface and
   // keep their last value when it goes away.
   virtual void SetSurface(TDirectDrawSurface* Surface);
@@ -186,10 +180,6 @@ class TBackgroundSprite : public TSprite {
   void DrawSelf() override;
   TRect GetBounds() const override;
   bool TestHit(TSprite& Other) override;
-  // Whether DrawSelf writes every pixel of the surface as things stand (the cells reach
-  // over all of it and every one of them is opaque). A subclass that draws differently
-  // must answer for its own drawing.
-  bool CoversSurface() const override;
 
   // Every cell shows pattern 0 and is solid afterwards; a size of 0 or less gives 0 x 0.
   void ResizeMap(int32_t W, int32_t H);
@@ -209,8 +199,6 @@ class TBackgroundSprite : public TSprite {
 
  private:
   bool CellSize(int32_t& Cw, int32_t& Ch) const;
-  template <typename TPut>
-  void ForEachDrawnCell(const TDirectDrawSurface& Dest, int32_t Cw, int32_t Ch, TPut&& Put) const;
   TPictureCollectionItem* FImage = nullptr;
   std::vector<uint8_t> FSolidCells;
   std::vector<int32_t> FCells;
@@ -240,8 +228,6 @@ class TDXSpriteEngine {
   void Move(int32_t Ticks) { FEngine.Move(Ticks); }
   // Draws only while the bound display exists and is initialized.
   void Draw();
-  // Whether Draw, called now, starts by writing every pixel of the surface.
-  bool DrawStartsCovered() const;
   void FreeDead() { FEngine.FreeDead(); }
 
  private:

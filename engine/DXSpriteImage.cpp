@@ -206,11 +206,12 @@ TRect TBackgroundSprite::GetBounds() const {
                 SaturateToInt32(static_cast<int64_t>(FImage->Height()) * FRows));
 }
 
-// Calls Put(Px, Py, Cell) for each cell drawn this frame: its pattern and its top-left on
-// the surface, once per place, for the cells that reach into the surface.
-template <typename TPut>
-void TBackgroundSprite::ForEachDrawnCell(const TDirectDrawSurface& Dest, int32_t Cw, int32_t Ch,
-                                         TPut&& Put) const {
+void TBackgroundSprite::DrawSelf() {
+  if (FImage == nullptr || FColumns <= 0 || FRows <= 0) return;
+  if (Engine() == nullptr || Engine()->Surface() == nullptr) return;
+  int32_t Cw = 0, Ch = 0;
+  if (!CellSize(Cw, Ch)) return;
+  TDirectDrawSurface& Dest = *Engine()->Surface();
   const TRect& SB = Engine()->SurfaceBounds();
   // Cells that fit across the surface, plus one for the partly shown ones.
   const int64_t Dw = Div(static_cast<int64_t>(SB.Right) + Cw, Cw) + 1;
@@ -228,10 +229,10 @@ void TBackgroundSprite::ForEachDrawnCell(const TDirectDrawSurface& Dest, int32_t
     SkipY = -Sy;
     Sy = 0;
   }
-  auto At = [&](int64_t C, int64_t R, int32_t Cell) {
+  auto Put = [&](int64_t C, int64_t R, int32_t Cell) {
     const int64_t Px = C * Cw + Ox, Py = R * Ch + Oy;
     if (Px >= Dest.Width() || Py >= Dest.Height() || Px <= -Cw || Py <= -Ch) return;
-    Put(Px, Py, Cell);
+    FImage->Draw(Dest, static_cast<int32_t>(Px), static_cast<int32_t>(Py), Cell);
   };
   if (Tiled) {
     for (int64_t R = -1; R <= Dh; ++R)
@@ -239,7 +240,7 @@ void TBackgroundSprite::ForEachDrawnCell(const TDirectDrawSurface& Dest, int32_t
         const int32_t MapX = PosMod(static_cast<int32_t>((C - Sx + SkipX) % FColumns), FColumns);
         const int32_t MapY = PosMod(static_cast<int32_t>((R - Sy + SkipY) % FRows), FRows);
         const int32_t Cell = Cells(MapX, MapY);
-        if (Cell >= 0) At(C, R, Cell);
+        if (Cell >= 0) Put(C, R, Cell);
       }
     return;
   }
@@ -249,59 +250,8 @@ void TBackgroundSprite::ForEachDrawnCell(const TDirectDrawSurface& Dest, int32_t
     for (int64_t C = Sx; C < Ex; ++C) {
       const int32_t Cell =
           Cells(static_cast<int32_t>(C - Sx + SkipX), static_cast<int32_t>(R - Sy + SkipY));
-      if (Cell >= 0) At(C, R, Cell);
+      if (Cell >= 0) Put(C, R, Cell);
     }
-}
-
-void TBackgroundSprite::DrawSelf() {
-  if (FImage == nullptr || FColumns <= 0 || FRows <= 0) return;
-  if (Engine() == nullptr || Engine()->Surface() == nullptr) return;
-  int32_t Cw = 0, Ch = 0;
-  if (!CellSize(Cw, Ch)) return;
-  TDirectDrawSurface& Dest = *Engine()->Surface();
-  ForEachDrawnCell(Dest, Cw, Ch, [&](int64_t Px, int64_t Py, int32_t Cell) {
-    FImage->Draw(Dest, static_cast<int32_t>(Px), static_cast<int32_t>(Py), Cell);
-  });
-}
-
-namespace {
-
-int64_t FloorDiv(int64_t A, int64_t B) {
-  return A / B - ((A % B != 0) && ((A < 0) != (B < 0)) ? 1 : 0);
-}
-
-// How many places K * Cell + Offset of a line of cells reach into [0, Size): the K with
-// -Cell < K * Cell + Offset < Size.
-int64_t CellsReaching(int64_t Offset, int64_t Cell, int64_t Size) {
-  const int64_t First = FloorDiv(-Cell - Offset, Cell) + 1;
-  const int64_t Last = -FloorDiv(Offset - Size, Cell) - 1;  // ceil((Size - Offset) / Cell) - 1
-  return Last >= First ? Last - First + 1 : 0;
-}
-
-}  // namespace
-
-bool TBackgroundSprite::CoversSurface() const {
-  if (FImage == nullptr || FColumns <= 0 || FRows <= 0) return false;
-  if (Engine() == nullptr || Engine()->Surface() == nullptr) return false;
-  int32_t Cw = 0, Ch = 0;
-  if (!CellSize(Cw, Ch)) return false;
-  const TDirectDrawSurface& Dest = *Engine()->Surface();
-  if (Dest.Empty()) return false;
-  // The cells lie on a grid of Cw x Ch: the surface is covered when every place of that
-  // grid that reaches into it gets a cell whose pattern writes all of its Cw x Ch pixels.
-  const int64_t X0 = RoundEven(AbsoluteX()), Y0 = RoundEven(AbsoluteY());
-  const int64_t Needed =
-      CellsReaching(X0 % Cw, Cw, Dest.Width()) * CellsReaching(Y0 % Ch, Ch, Dest.Height());
-  int64_t Opaque = 0;
-  bool Gap = false;
-  ForEachDrawnCell(Dest, Cw, Ch, [&](int64_t, int64_t, int32_t Cell) {
-    const TRect R = FImage->PatternRect(Cell);
-    if (R.Width() == Cw && R.Height() == Ch && FImage->DrawsEveryPixel(Cell))
-      ++Opaque;
-    else
-      Gap = true;
-  });
-  return !Gap && Opaque == Needed;
 }
 
 bool TBackgroundSprite::TestHit(TSprite& Other) {

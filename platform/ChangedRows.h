@@ -9,7 +9,6 @@
 
 struct TRowBand {
   int32_t Y0 = 0, Y1 = 0;  // rows Y0 .. Y1 - 1
-  int32_t X0 = 0, X1 = 0;  // columns X0 .. X1 - 1 hold every change of those rows
 };
 
 // The most bands a picture is sent in: each is one request to the window system, and a few
@@ -18,11 +17,10 @@ constexpr int32_t kMaxRowBands = 8;
 // Changed rows this close (unchanged rows between them) go into one band.
 constexpr int32_t kRowBandGap = 8;
 
-// Compares the Width x Height picture Now with Kept row by row, copies what differs into
-// Kept (of each changed row, the columns from its first to its last difference), and puts
-// the changed rows into Bands (ascending, at most kMaxRowBands, rows closer than
-// kRowBandGap joined, each with the columns that hold its changes). With All every row
-// counts as changed and is copied whole. Pitches are in bytes.
+// Compares the Width x Height picture Now with Kept row by row, copies the rows that differ
+// into Kept, and puts the changed rows into Bands (ascending, at most kMaxRowBands, rows
+// closer than kRowBandGap joined). With All every row counts as changed and is copied.
+// Pitches are in bytes.
 void TakeChangedRows(const uint32_t* Now, int32_t NowPitchBytes, uint32_t* Kept,
                      int32_t KeptPitchBytes, int32_t Width, int32_t Height, bool All,
                      std::vector<TRowBand>& Bands);

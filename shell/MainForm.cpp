@@ -301,10 +301,8 @@ void TMForm::MDXTimerTimer(int32_t LagCount) {
   }
   // 2. The hovered button before this frame.
   const int32_t HoveredBefore = Shell.HoveredButton;
-  // 3. Black back surface, left out when the first sprite drawn (the sky, a still backdrop
-  //    or the drifting strip) covers every pixel of it anyway.
-  if (TDirectDrawSurface* Surface = MDXDraw.Surface())
-    if (!MDXDraw.ReadyToDraw() || !MDXSpriteEngine.DrawStartsCovered()) Surface->Fill(0);
+  // 3. Black back surface.
+  if (TDirectDrawSurface* Surface = MDXDraw.Surface()) Surface->Fill(0);
   // 4. Nothing more when the display cannot draw.
   if (!MDXDraw.ReadyToDraw()) return;
   // 5. All sprites in Z order, where the previous frame's move left them.

@@ -47,7 +47,7 @@ bool TFramebufferPresenter::Present(SDL_Window* Window, const SDL_Rect& Place,
     // 1:1: the surface itself holds the picture shown before.
     TakeChangedRows(Pixels, PitchBytes, Origin, Target->pitch, Width, Height, Fresh, FBands);
     for (const TRowBand& B : FBands)
-      FRects.push_back({Place.x + B.X0, Place.y + B.Y0, B.X1 - B.X0, B.Y1 - B.Y0});
+      FRects.push_back({Place.x, Place.y + B.Y0, Place.w, B.Y1 - B.Y0});
   } else {
     FKept.resize(static_cast<size_t>(Width) * static_cast<size_t>(Height));
     TakeChangedRows(Pixels, PitchBytes, FKept.data(), Width * 4, Width, Height, Fresh, FBands);

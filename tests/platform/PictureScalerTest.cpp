@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <random>
-#include <utility>
 #include <vector>
 
 #include "platform/ChangedRows.h"
@@ -92,56 +89,6 @@ TEST(PictureScaler, MatchesThePlainScalerAndWritesOnlyItsRows) {
             << X << "," << Y;
       for (int32_t X = C.OutW; X < Pitch; ++X)
         ASSERT_EQ(Out[static_cast<size_t>(Y) * Pitch + X], kUntouched) << X << "," << Y;
-    }
-  }
-}
-
-// The columns a band reports must hold every change of its rows, no more than from the
-// first to the last one: a row of 37 pixels (eight at a time, then the rest) in a kept
-// picture whose rows are wider, their padding never written.
-TEST(ChangedRows, BandsHoldTheChangedColumns) {
-  const int32_t W = 37, H = 20, KeptPitch = 44;
-  constexpr uint32_t kPad = 0xABCDEF01u;
-  struct TCase {
-    const char* What;
-    std::vector<std::pair<int32_t, int32_t>> Changed;  // (row, column)
-    bool All;
-    std::vector<TRowBand> Bands;
-  };
-  const std::vector<TCase> Cases = {
-      {"the first column", {{3, 0}}, false, {{3, 4, 0, 1}}},
-      {"the last column", {{3, 36}}, false, {{3, 4, 36, 37}}},
-      {"across an eight", {{3, 7}, {3, 8}}, false, {{3, 4, 7, 9}}},
-      {"in the tail", {{3, 33}, {3, 35}}, false, {{3, 4, 33, 36}}},
-      {"far apart in one row", {{3, 2}, {3, 30}}, false, {{3, 4, 2, 31}}},
-      {"every column", {{3, 0}, {3, 12}, {3, 36}}, false, {{3, 4, 0, 37}}},
-      {"joined rows take both spans", {{5, 2}, {7, 20}}, false, {{5, 8, 2, 21}}},
-      {"bands apart keep their own", {{1, 30}, {15, 4}}, false, {{1, 2, 30, 31}, {15, 16, 4, 5}}},
-      {"sent whole", {}, true, {{0, H, 0, W}}},
-  };
-  for (const TCase& C : Cases) {
-    const std::vector<uint32_t> Old = RandomPicture(W, H, 5);
-    std::vector<uint32_t> Now = Old;
-    for (const auto& [Y, X] : C.Changed) Now[static_cast<size_t>(Y) * W + X] ^= 0x10101u;
-    std::vector<uint32_t> Kept(static_cast<size_t>(KeptPitch) * H, kPad);
-    for (int32_t Y = 0; Y < H; ++Y)
-      std::copy_n(Old.begin() + static_cast<ptrdiff_t>(Y) * W, W,
-                  Kept.begin() + static_cast<ptrdiff_t>(Y) * KeptPitch);
-    std::vector<TRowBand> Bands;
-    TakeChangedRows(Now.data(), W * 4, Kept.data(), KeptPitch * 4, W, H, C.All, Bands);
-    ASSERT_EQ(Bands.size(), C.Bands.size()) << C.What;
-    for (size_t I = 0; I < Bands.size(); ++I) {
-      EXPECT_EQ(Bands[I].Y0, C.Bands[I].Y0) << C.What;
-      EXPECT_EQ(Bands[I].Y1, C.Bands[I].Y1) << C.What;
-      EXPECT_EQ(Bands[I].X0, C.Bands[I].X0) << C.What;
-      EXPECT_EQ(Bands[I].X1, C.Bands[I].X1) << C.What;
-    }
-    for (int32_t Y = 0; Y < H; ++Y) {
-      for (int32_t X = 0; X < W; ++X)
-        ASSERT_EQ(Kept[static_cast<size_t>(Y) * KeptPitch + X], Now[static_cast<size_t>(Y) * W + X])
-            << C.What << " at " << X << "," << Y;
-      for (int32_t X = W; X < KeptPitch; ++X)
-        ASSERT_EQ(Kept[static_cast<size_t>(Y) * KeptPitch + X], kPad) << C.What;
     }
   }
 }

@@ -30,9 +30,10 @@ double KernelCos(double X, double Y) {
   if (Ax < 0.3) return 1.0 - (0.5 * Z - (Z * R - X * Y));
   // 1 - x*x/2 split so that the big part is exact: qx is x/4 with its low word cleared.
   const double Qx =
-      Ax > 0.78125 ? 0.28125
-                   : std::bit_cast<double>((std::bit_cast<uint64_t>(Ax) - (uint64_t{0x00200000} << 32)) &
-                                           0xFFFFFFFF00000000ull);
+      Ax > 0.78125
+          ? 0.28125
+          : std::bit_cast<double>((std::bit_cast<uint64_t>(Ax) - (uint64_t{0x00200000} << 32)) &
+                                  0xFFFFFFFF00000000ull);
   const double Hz = 0.5 * Z - Qx;
   const double A = 1.0 - Qx;
   return A - (Hz - (Z * R - X * Y));
@@ -89,10 +90,14 @@ double Sin(double X) {
   if (std::fabs(X) < 7.450580596923828125e-9) return X;  // 2^-27: sin x is x to the last bit
   double Y0, Y1;
   switch (Reduce(X, Y0, Y1)) {
-    case 0: return KernelSin(Y0, Y1);
-    case 1: return KernelCos(Y0, Y1);
-    case 2: return -KernelSin(Y0, Y1);
-    default: return -KernelCos(Y0, Y1);
+    case 0:
+      return KernelSin(Y0, Y1);
+    case 1:
+      return KernelCos(Y0, Y1);
+    case 2:
+      return -KernelSin(Y0, Y1);
+    default:
+      return -KernelCos(Y0, Y1);
   }
 }
 
@@ -101,10 +106,14 @@ double Cos(double X) {
   if (std::fabs(X) < 7.450580596923828125e-9) return 1.0;
   double Y0, Y1;
   switch (Reduce(X, Y0, Y1)) {
-    case 0: return KernelCos(Y0, Y1);
-    case 1: return -KernelSin(Y0, Y1);
-    case 2: return -KernelCos(Y0, Y1);
-    default: return KernelSin(Y0, Y1);
+    case 0:
+      return KernelCos(Y0, Y1);
+    case 1:
+      return -KernelSin(Y0, Y1);
+    case 2:
+      return -KernelCos(Y0, Y1);
+    default:
+      return KernelSin(Y0, Y1);
   }
 }
 

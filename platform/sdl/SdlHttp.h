@@ -1,5 +1,5 @@
 #pragma once
-// HTTP GET through libcurl with bounded time-outs (by default connect 5 s, whole request
+// HTTP GET and POST through libcurl with bounded time-outs (by default connect 5 s, whole request
 // 10 s), so an unreachable server never holds the game for long. Every failure answers
 // false, a missing libcurl included. Cookies live in one in-memory jar shared by every
 // request of the run; requests may run on worker threads.
@@ -16,8 +16,13 @@ class TSdlHttp final : public IHttpClient {
   TSdlHttp(const TSdlHttp&) = delete;
   TSdlHttp& operator=(const TSdlHttp&) = delete;
   bool Get(const THttpRequest& Request, std::string& Body) override;
+  bool Post(const THttpRequest& Request, const std::string& ContentType, const std::string& Body,
+            std::string& Answer) override;
 
  private:
+  // A GET when PostBody is nullptr.
+  bool Transfer(const THttpRequest& Request, const std::string* ContentType,
+                const std::string* PostBody, std::string& Answer);
   struct TCurl;
   std::once_flag FLoadOnce;
   std::unique_ptr<TCurl> FCurl;

@@ -6,6 +6,7 @@
 #   ./build.sh test   build and run every test (exit status is the tests'), then build the
 #                     sanitizer tree build-asan and run the unit tests and the fuzz targets
 #                     there (TB_FUZZ_SECONDS per fuzz target, 20 by default)
+#   ./build.sh windows  build the Windows release build-win/TallowBrackles-win64.zip
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
@@ -20,16 +21,21 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm
   dpkg-dev fontconfig lintian desktop-file-utils appstream curl
 )
+# The Windows tree's too: the MinGW-w64 cross compiler and Wine for its tests (dpkg-source,
+# which unpacks the libraries' Debian sources, comes with dpkg-dev above).
+WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
+)
 
 usage() {
-  echo "usage: ./build.sh run|test|deb" >&2
+  echo "usage: ./build.sh run|test|deb|windows" >&2
   exit 2
 }
 
 install_missing() {
   local missing=()
   local p
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -57,6 +63,28 @@ build_sanitized() {
   cmake --build build-asan -j"$(nproc)"
 }
 
+# The Windows tree, cross-built in build-win with the libraries of cmake/windows-libs.sh; its
+# packs, modules and icons are the Linux tree's (build first).
+build_windows() {
+  local prefixes
+  mkdir -p build-win
+  cmake/windows-libs.sh build-win/library-prefixes.txt
+  prefixes="$(cat build-win/library-prefixes.txt)"
+  cmake -S . -B build-win -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/TbWindows.cmake" -DTB_WIN_PREFIXES="$prefixes" \
+    -DTB_GAME_DATA_FROM="$PWD/build/game"
+  cmake --build build-win -j"$(nproc)"
+}
+
+# Wine's prefix for the Windows tests: made afresh for each run, inside the tree, so that
+# nothing of the machine's own Wine set-up is used or changed.
+make_wine_prefix() {
+  rm -rf build-win/wine
+  WINEPREFIX="$PWD/build-win/wine" WINEARCH=win64 WINEDEBUG=-all \
+    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
+  WINEPREFIX="$PWD/build-win/wine" wineserver -w
+}
+
 [ $# -eq 1 ] || usage
 case "$1" in
   run)
@@ -78,6 +106,12 @@ case "$1" in
     install_missing
     build
     bash dist/deb/make-packages.sh build
+    ;;
+  windows)
+    install_missing "${WINDOWS_PACKAGES[@]}"
+    build
+    build_windows
+    echo "The Windows release: build-win/TallowBrackles-win64.zip"
     ;;
   *) usage ;;
 esac

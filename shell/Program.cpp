@@ -1,6 +1,7 @@
 // The program's entry: the real platform, the main window, and the loop that runs it until
 // the game shuts down. With --record FILE the game is played as usual and everything it read
-// from the machine goes into a replay file, which tallow-replay plays back.
+// from the machine goes into a replay file, which tallow-replay plays back. --version prints
+// the program's version (the build's, from the top CMakeLists.txt).
 // One copy runs per save folder; the end of the session (a termination signal) saves and
 // ends without a question.
 
@@ -12,6 +13,7 @@
 
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
+#include "platform/Places.h"
 #include "platform/SessionEnd.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "shell/MainForm.h"
@@ -46,11 +48,16 @@ int main(int argc, char** argv) {
   for (int I = 1; I < argc; ++I) {
     if (std::strcmp(argv[I], "--record") == 0 && I + 1 < argc) {
       RecordFile = argv[++I];
+    } else if (std::strcmp(argv[I], "--version") == 0) {
+      std::printf("Tallow Brackles %s\n", TB_VERSION);
+      return 0;
     } else {
-      std::fprintf(stderr, "usage: %s [--record FILE]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--record FILE] [--version]\n", argv[0]);
       return 2;
     }
   }
+  // Before anything is read or written: on Windows this may change the working directory.
+  const TGamePlaces Places = SettleGamePlaces();
   if (!RecordFile.empty()) {
     // Find out now, not after the game, that the recording could not be kept.
     const std::string Probe = RecordFile + ".tmp";
@@ -74,6 +81,7 @@ int main(int argc, char** argv) {
   std::string Error;
   try {
     TMForm MForm(Platform);
+    MForm.SaveRoot = Places.SaveRoot;
     // Before the window goes (and waits for an upload still running), the recorder stops
     // holding requests for frames that will not come.
     const TStopRecorder StopFirst{Recorder.get()};

@@ -70,18 +70,25 @@ build_windows() {
   mkdir -p build-win
   cmake/windows-libs.sh build-win/library-prefixes.txt
   prefixes="$(cat build-win/library-prefixes.txt)"
-  cmake -S . -B build-win -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # Optimised as the Linux tree, without its debug information: MinGW's is large and slow
+  # to link, and nothing here reads it.
+  cmake -S . -B build-win -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/TbWindows.cmake" -DTB_WIN_PREFIXES="$prefixes" \
     -DTB_GAME_DATA_FROM="$PWD/build/game"
   cmake --build build-win -j"$(nproc)"
 }
 
 # Wine's prefix for the Windows tests: made afresh for each run, inside the tree, so that
-# nothing of the machine's own Wine set-up is used or changed.
+# nothing of the machine's own Wine set-up is used or changed. Its windows go to the X
+# display when there is one (the release's run), else nowhere (the unit tests, which make
+# hidden windows without a display).
 make_wine_prefix() {
   rm -rf build-win/wine
   WINEPREFIX="$PWD/build-win/wine" WINEARCH=win64 WINEDEBUG=-all \
     WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
+  WINEPREFIX="$PWD/build-win/wine" WINEDEBUG=-all \
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11,null /f >/dev/null 2>&1
   WINEPREFIX="$PWD/build-win/wine" wineserver -w
 }
 

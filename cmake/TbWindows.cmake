@@ -123,8 +123,9 @@ function(tb_windows_release)
   file(WRITE ${res}/VERSION.txt "Tallow Brackles ${PROJECT_VERSION}\n")
   configure_file(${PROJECT_SOURCE_DIR}/platform/windows/TallowBrackles.manifest
     ${res}/TallowBrackles.manifest COPYONLY)
-  set_source_files_properties(${res}/TallowBrackles.rc PROPERTIES
-    OBJECT_DEPENDS "${res}/TallowBrackles.ico;${res}/TallowBrackles.manifest")
+  # Source properties hold in the directory of the target that compiles the file (shell/).
+  set_source_files_properties(${res}/TallowBrackles.rc DIRECTORY ${PROJECT_SOURCE_DIR}/shell
+    PROPERTIES OBJECT_DEPENDS "${res}/TallowBrackles.ico;${res}/TallowBrackles.manifest")
   target_sources(tallowbrackles PRIVATE ${res}/TallowBrackles.rc)
   add_dependencies(tallowbrackles windows_icon)
   # A window program (no console beside it); SDL's WinMain hands main its UTF-8 arguments.
@@ -132,8 +133,7 @@ function(tb_windows_release)
   target_link_libraries(tallowbrackles PRIVATE SDL2::SDL2main)
   get_target_property(sdl_includes SDL2::SDL2 INTERFACE_INCLUDE_DIRECTORIES)
   target_include_directories(tallowbrackles PRIVATE ${sdl_includes})
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/shell/Program.cpp PROPERTIES
-    COMPILE_OPTIONS "-includeSDL_main.h")
+  target_compile_options(tallowbrackles PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-includeSDL_main.h>)
 
   # The zip: the program, the DLLs, Data/ (packs, music, fonts, the aliases, an empty Save),
   # the licences, and the version.

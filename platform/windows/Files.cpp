@@ -235,13 +235,20 @@ bool WriteWholeFile(const std::string& Name, const std::string& Content, std::st
 
 std::string WriteTempBeside(const std::string& Target, const std::string& Content,
                             std::string& Error) {
-  // A name no other writer picks: the process, a counter and the clock; CREATE_NEW refuses
-  // a file that is there after all, and the next name is tried.
+  // Target + ".saving" + six letters or digits (what TempFilesBeside looks for), drawn from
+  // the process, a counter and the clock; CREATE_NEW refuses a name that is taken after all,
+  // and the next one is tried.
+  static constexpr char KDigits[] =
+      "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
   static std::atomic<unsigned> Counter{0};
   for (int Attempt = 0; Attempt < 100; ++Attempt) {
-    const std::string Temp = Target + "." + std::to_string(GetCurrentProcessId()) + "-" +
-                             std::to_string(Counter++) + "-" + std::to_string(GetTickCount64() % 100000) +
-                             ".tmp";
+    uint64_t Seed = (static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^ GetTickCount64() ^
+                    (static_cast<uint64_t>(Counter++) * 0x9E3779B97F4A7C15ull);
+    std::string Temp = Target + ".saving";
+    for (int I = 0; I < 6; ++I) {
+      Seed = Seed * 6364136223846793005ull + 1442695040888963407ull;
+      Temp += KDigits[(Seed >> 33) % (sizeof(KDigits) - 1)];
+    }
     const std::wstring Wide = WideOf(Temp);
     TFile File(CreateFileW(Wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -281,7 +288,7 @@ std::string FolderOf(const std::string& Name) {
   size_t End = Name.find_last_of("/\\");
   if (End == std::string::npos) return {};
   while (End > 0 && IsSeparator(Name[End - 1])) --End;
-  if (End == 0) return Name.substr(0, 1);       // "\x" lies in the root of the drive
+  if (End == 0) return Name.substr(0, 1);                    // "\x" lies in the root of the drive
   if (End == 2 && Name[1] == ':') return Name.substr(0, 3);  // "C:\x" in "C:\"
   return Name.substr(0, End);
 }

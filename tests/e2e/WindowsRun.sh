@@ -17,6 +17,10 @@ e2e_own_display 280 "$0" "$ZIP" "$OUT_DIR"
 
 [ -f "$ZIP" ] || fail "no release $ZIP"
 [ -d "${WINEPREFIX:-}" ] || fail "no Wine prefix (WINEPREFIX=${WINEPREFIX:-})"
+# A Wine session of the prefix still up from a test without a display would keep its windows
+# off this one: it is ended first (this run is the only one in the prefix meanwhile).
+wineserver -k 2>/dev/null
+wineserver -w
 PLACE="$OUT_DIR/Spiele f$(printf '\xc3\xbc')r Jos$(printf '\xc3\xa9')"
 rm -rf "$OUT_DIR"/Spiele*
 mkdir -p "$PLACE" || fail "cannot make $PLACE"
@@ -44,14 +48,25 @@ e2e_window_manager
 cd "$OUT_DIR" || fail "cannot enter $OUT_DIR"
 wine "$DIR/TallowBrackles.exe" >"$LOG" 2>&1 &
 GAME=$!
-WID=$(timeout 90 xdotool search --sync --onlyvisible --name '^Tallow Brackles$' 2>/dev/null | head -1)
-[ -n "$WID" ] || fail "no window appeared; the program said: $(cat "$LOG")"
+WID=
+for _ in $(seq 450); do
+  WID=$(xdotool search --onlyvisible --name '^Tallow Brackles$' 2>>"$OUT_DIR/xdotool.log" | head -1)
+  [ -n "$WID" ] && break
+  kill -0 "$GAME" 2>/dev/null || break
+  sleep 0.2
+done
+[ -n "$WID" ] || fail "no window appeared; the program said: $(cat "$LOG"); xdotool: $(tail -3 "$OUT_DIR/xdotool.log")"
 e2e_focus
 
 shot() { import -window "$WID" "$OUT_DIR/$1.png" 2>/dev/null || fail "cannot grab the window"; }
 colours() { convert "$OUT_DIR/$1.png" -format %k info:; }
 brightness() { convert "$OUT_DIR/$1.png" -colorspace Gray -format '%[fx:int(mean*1000)]' info:; }
 differ() { compare -metric AE -fuzz 4% "$OUT_DIR/$1.png" "$OUT_DIR/$2.png" null: 2>&1; }
+# The menu's left part, the title and the duck over the hills: the buttons at the right
+# change as the pointer and the keys hover them.
+differ_left() {
+  compare -metric AE -fuzz 4% "$OUT_DIR/$1.png[480x600+0+0]" "$OUT_DIR/$2.png[480x600+0+0]" null: 2>&1
+}
 alive() { kill -0 "$GAME" 2>/dev/null || fail "the program died: $(cat "$LOG")"; }
 
 # The menu: its buttons fade in over the backdrop within a few seconds.
@@ -75,12 +90,23 @@ D=$(differ win-play1 win-menu)
 [ "${D%%.*}" -gt 20000 ] || fail "no game picture after Return ($D pixels like the menu)"
 echo "e2e: Return starts a game; the picture moves"
 
+# Esc opens the question over the game; Y is pressed once it shows.
 key Escape
+for _ in $(seq 20); do
+  sleep 0.25
+  shot win-question
+  D=$(differ win-question win-play2)
+  [ "${D%%.*}" -gt 1000 ] && break
+done
 key y
-sleep 1
-shot win-menu2
-D=$(differ win-menu2 win-menu)
-[ "${D%%.*}" -le 20000 ] || fail "Esc, Y did not return to the menu ($D pixels differ from it)"
+# The menu comes back within a few frames; a busy machine may take longer.
+for _ in $(seq 40); do
+  sleep 0.25
+  shot win-menu2
+  D=$(differ_left win-menu2 win-menu)
+  [ "${D%%.*}" -le 5000 ] && break
+done
+[ "${D%%.*}" -le 5000 ] || fail "Esc, Y did not return to the menu ($D of its 288000 pixels differ)"
 echo "e2e: Esc, Y returns to the menu"
 
 key Escape
@@ -105,10 +131,22 @@ echo "e2e: Esc, Y ends with status 0; options and hs saved in Data/Save"
 head -c 100 "$DIR/Data/Res/Res1.dxg" >"$OUT_DIR/Res1.cut" && cp "$OUT_DIR/Res1.cut" "$DIR/Data/Res/Res1.dxg"
 wine "$DIR/TallowBrackles.exe" >"$LOG" 2>&1 &
 GAME=$!
-BOX=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tallow Brackles$' 2>/dev/null | head -1)
+# The box has the game's name for its title too, but not the game window's 800 x 600.
+BOX=
+for _ in $(seq 300); do
+  for W in $(xdotool search --onlyvisible --name '^Tallow Brackles$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$W" 2>/dev/null)"
+    [ "${WIDTH:-0}x${HEIGHT:-0}" != 800x600 ] && [ "${WIDTH:-0}" -gt 0 ] && BOX=$W
+  done
+  [ -n "$BOX" ] && break
+  kill -0 "$GAME" 2>/dev/null || break
+  sleep 0.2
+done
 [ -n "$BOX" ] || fail "no message box for the damaged pack; the program said: $(cat "$LOG")"
 sleep 1
 import -window "$BOX" "$OUT_DIR/win-bad-pack.png" 2>/dev/null
+grep -q "Data/Res/Res1.dxg cannot be loaded" "$LOG" ||
+  fail "the damaged pack's message does not name it: $(cat "$LOG")"
 xdotool windowactivate --sync "$BOX" 2>/dev/null
 xdotool key Return
 for _ in $(seq 100); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.1; done

@@ -5,7 +5,9 @@
 #                     (the game) and build/tallowbrackles-server_VERSION_ARCH.deb (the server)
 #   ./build.sh test   build and run every test (exit status is the tests'), then build the
 #                     sanitizer tree build-asan and run the unit tests and the fuzz targets
-#                     there (TB_FUZZ_SECONDS per fuzz target, 20 by default)
+#                     there (TB_FUZZ_SECONDS per fuzz target, 20 by default); between
+#                     the two, build-odr links every program with LTO to find two
+#                     definitions of one name
 #   ./build.sh windows  build the Windows release build-win/TallowBrackles-win64.zip
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
@@ -92,6 +94,13 @@ make_wine_prefix() {
   WINEPREFIX="$PWD/build-win/wine" wineserver -w
 }
 
+# The third tree: every program linked by GCC with link-time optimisation, which stops on two
+# different definitions of one name in a program (see TB_ODR_CHECK in CMakeLists.txt).
+build_odr_checked() {
+  cmake -S . -B build-odr -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTB_ODR_CHECK=ON
+  cmake --build build-odr -j"$(nproc)"
+}
+
 [ $# -eq 1 ] || usage
 case "$1" in
   run)
@@ -105,6 +114,7 @@ case "$1" in
     build
     status=0
     (cd build && ctest --output-on-failure --timeout 600 -j"$(nproc)") || status=1
+    build_odr_checked || status=1
     build_sanitized
     (cd build-asan && ctest --output-on-failure --timeout 600 -j"$(nproc)") || status=1
     exit $status

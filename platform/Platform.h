@@ -161,7 +161,7 @@ class IShell {
   virtual void Open(const std::string& Target) = 0;
 };
 
-// One HTTP GET. The time-outs stay at their defaults in the game; tests shorten them.
+// One HTTP request. The time-outs stay at their defaults in the game; tests shorten them.
 struct THttpRequest {
   THttpRequest() = default;
   THttpRequest(std::string AUrl) : Url(std::move(AUrl)) {}  // NOLINT: a bare address is a request
@@ -179,6 +179,13 @@ class IHttpClient {
   // requests. False on any failure. Safe to call from a worker thread while the frame
   // goes on; the client must outlive the call.
   virtual bool Get(const THttpRequest& Request, std::string& Body) = 0;
+  // One POST of Body (of ContentType) under the same rules; Answer is the server's answer.
+  // A client that cannot send one fails at once.
+  virtual bool Post(const THttpRequest& Request, const std::string& ContentType,
+                    const std::string& Body, std::string& Answer) {
+    (void)Request, (void)ContentType, (void)Body, (void)Answer;
+    return false;
+  }
 };
 
 using TFontHandle = int32_t;  // 0 = none

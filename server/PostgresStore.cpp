@@ -79,6 +79,16 @@ TPostgresScoreStore::TPostgresScoreStore(const std::string& Address, size_t Conn
                              " country BYTEA NOT NULL,"
                              " time BIGINT NOT NULL);"
                              "CREATE INDEX IF NOT EXISTS scores_best ON scores (score DESC, time, id);"
+                             "ALTER TABLE scores ADD COLUMN IF NOT EXISTS replay BIGINT;"
+                             "CREATE TABLE IF NOT EXISTS replays ("
+                             " id BIGSERIAL PRIMARY KEY,"
+                             " status INTEGER NOT NULL,"
+                             " reason BYTEA NOT NULL DEFAULT '',"
+                             " name BYTEA NOT NULL DEFAULT '',"
+                             " score INTEGER NOT NULL DEFAULT 0,"
+                             " country BYTEA NOT NULL DEFAULT '',"
+                             " time BIGINT NOT NULL,"
+                             " recording BYTEA);"
                              "CREATE UNLOGGED TABLE IF NOT EXISTS upload_limit ("
                              " address TEXT PRIMARY KEY,"
                              " times BIGINT[] NOT NULL,"
@@ -170,7 +180,7 @@ bool TPostgresScoreStore::Add(const std::string& Name, int32_t Score, const std:
   return Ok(R, PGRES_COMMAND_OK);
 }
 
-std::vector<TScoreRow> TPostgresScoreStore::Best(int32_t Count) {
+std::vector<TScoreRow> TPostgresScoreStore::Best(int32_t Count, bool VerifiedOnly) {
   std::vector<TScoreRow> Rows;
   TLease C(*this);
   if (!C) return Rows;
@@ -178,8 +188,11 @@ std::vector<TScoreRow> TPostgresScoreStore::Best(int32_t Count) {
   const Oid Types[] = {kInt4Oid};
   const char* Values[] = {CountText.c_str()};
   TResult R(PQexecParams(*C,
-                         "SELECT name, country, score, time FROM scores"
-                         " ORDER BY score DESC, time, id LIMIT $1",
+                         VerifiedOnly ? "SELECT name, country, score, time, replay FROM scores"
+                                        " WHERE replay IS NOT NULL"
+                                        " ORDER BY score DESC, time, id LIMIT $1"
+                                      : "SELECT name, country, score, time, replay FROM scores"
+                                        " ORDER BY score DESC, time, id LIMIT $1",
                          1, Types, Values, nullptr, nullptr, 0));
   if (!Ok(R, PGRES_TUPLES_OK)) return Rows;
   const int N = PQntuples(R.get());
@@ -191,9 +204,143 @@ std::vector<TScoreRow> TPostgresScoreStore::Best(int32_t Count) {
     Row.Country = Bytes(R.get(), I, 1);
     Row.Score = static_cast<int32_t>(std::stol(PQgetvalue(R.get(), I, 2)));
     Row.Time = std::stoll(PQgetvalue(R.get(), I, 3));
+    if (!PQgetisnull(R.get(), I, 4)) Row.Replay = std::stoll(PQgetvalue(R.get(), I, 4));
     Rows.push_back(std::move(Row));
   }
   return Rows;
+}
+
+int64_t TPostgresScoreStore::AddReplay(const std::string& Recording, int64_t Time) {
+  TLease C(*this);
+  if (!C) return 0;
+  const std::string TimeText = std::to_string(Time);
+  const Oid Types[] = {kInt8Oid, kByteaOid};
+  const char* Values[] = {TimeText.c_str(), Recording.data()};
+  const int Lengths[] = {0, static_cast<int>(Recording.size())};
+  const int Formats[] = {0, 1};
+  TResult R(PQexecParams(*C,
+                         "INSERT INTO replays (status, time, recording) VALUES (0, $1, $2)"
+                         " RETURNING id",
+                         2, Types, Values, Lengths, Formats, 0));
+  if (!Ok(R, PGRES_TUPLES_OK) || PQntuples(R.get()) != 1) return 0;
+  return std::stoll(PQgetvalue(R.get(), 0, 0));
+}
+
+std::optional<std::string> TPostgresScoreStore::ReplayRecording(int64_t Id) {
+  TLease C(*this);
+  if (!C) return {};
+  const std::string IdText = std::to_string(Id);
+  const Oid Types[] = {kInt8Oid};
+  const char* Values[] = {IdText.c_str()};
+  TResult R(PQexecParams(*C,
+                         "SELECT recording FROM replays WHERE id = $1 AND status <> 2"
+                         " AND recording IS NOT NULL",
+                         1, Types, Values, nullptr, nullptr, 0));
+  if (!Ok(R, PGRES_TUPLES_OK) || PQntuples(R.get()) != 1) return {};
+  return Bytes(R.get(), 0, 0);
+}
+
+std::optional<TReplayState> TPostgresScoreStore::Replay(int64_t Id) {
+  TLease C(*this);
+  if (!C) return {};
+  const std::string IdText = std::to_string(Id);
+  const Oid Types[] = {kInt8Oid};
+  const char* Values[] = {IdText.c_str()};
+  TResult R(PQexecParams(*C,
+                         "SELECT status, reason, name, score, country, time FROM replays"
+                         " WHERE id = $1",
+                         1, Types, Values, nullptr, nullptr, 0));
+  if (!Ok(R, PGRES_TUPLES_OK) || PQntuples(R.get()) != 1) return {};
+  TReplayState State;
+  State.Id = Id;
+  State.Status = static_cast<TReplayStatus>(std::stoi(PQgetvalue(R.get(), 0, 0)));
+  State.Reason = Bytes(R.get(), 0, 1);
+  State.Name = Bytes(R.get(), 0, 2);
+  State.Score = static_cast<int32_t>(std::stol(PQgetvalue(R.get(), 0, 3)));
+  State.Country = Bytes(R.get(), 0, 4);
+  State.Time = std::stoll(PQgetvalue(R.get(), 0, 5));
+  return State;
+}
+
+std::vector<int64_t> TPostgresScoreStore::PendingReplays(int32_t Count) {
+  std::vector<int64_t> Ids;
+  TLease C(*this);
+  if (!C) return Ids;
+  const std::string CountText = std::to_string(Count);
+  const Oid Types[] = {kInt4Oid};
+  const char* Values[] = {CountText.c_str()};
+  TResult R(PQexecParams(*C, "SELECT id FROM replays WHERE status = 0 ORDER BY id LIMIT $1", 1,
+                         Types, Values, nullptr, nullptr, 0));
+  if (!Ok(R, PGRES_TUPLES_OK)) return Ids;
+  for (int I = 0; I < PQntuples(R.get()); ++I) Ids.push_back(std::stoll(PQgetvalue(R.get(), I, 0)));
+  return Ids;
+}
+
+bool TPostgresScoreStore::FinishReplay(int64_t Id, const TReplayState& Outcome) {
+  TLease C(*this);
+  if (!C) return false;
+  if (!Ok(TResult(PQexec(*C, "BEGIN")), PGRES_COMMAND_OK)) return false;
+  const std::string IdText = std::to_string(Id);
+  int64_t Came = 0;
+  {
+    const Oid Types[] = {kInt8Oid};
+    const char* Values[] = {IdText.c_str()};
+    // The row lock keeps two servers from ending one replay twice.
+    TResult R(PQexecParams(*C, "SELECT time FROM replays WHERE id = $1 AND status = 0 FOR UPDATE",
+                           1, Types, Values, nullptr, nullptr, 0));
+    if (!Ok(R, PGRES_TUPLES_OK) || PQntuples(R.get()) != 1) return false;  // rolled back
+    Came = std::stoll(PQgetvalue(R.get(), 0, 0));
+  }
+  if (Outcome.Status == TReplayStatus::Verified) {
+    const std::string ScoreText = std::to_string(Outcome.Score);
+    const std::string FromText = std::to_string(Came - kTwinSeconds);
+    const std::string ToText = std::to_string(Came + 1), CameText = std::to_string(Came);
+    const Oid Types[] = {kInt8Oid, kByteaOid, kInt4Oid, kByteaOid, kInt8Oid, kInt8Oid};
+    const char* Values[] = {IdText.c_str(),    Outcome.Name.data(),   ScoreText.c_str(),
+                            Outcome.Country.data(), FromText.c_str(), ToText.c_str()};
+    const int Lengths[] = {0, static_cast<int>(Outcome.Name.size()), 0,
+                           static_cast<int>(Outcome.Country.size()), 0, 0};
+    const int Formats[] = {0, 1, 0, 1, 0, 0};
+    if (!Ok(TResult(PQexecParams(*C,
+                                 "UPDATE replays SET status = 1, name = $2, score = $3,"
+                                 " country = $4 WHERE id = $1",
+                                 4, Types, Values, Lengths, Formats, 0)),
+            PGRES_COMMAND_OK))
+      return false;
+    TResult Twin(PQexecParams(*C,
+                              "UPDATE scores SET replay = $1 WHERE id = (SELECT id FROM scores"
+                              " WHERE replay IS NULL AND name = $2 AND score = $3 AND"
+                              " country = $4 AND time BETWEEN $5 AND $6"
+                              " ORDER BY time DESC, id DESC LIMIT 1 FOR UPDATE)",
+                              6, Types, Values, Lengths, Formats, 0));
+    if (!Ok(Twin, PGRES_COMMAND_OK)) return false;
+    if (std::string(PQcmdTuples(Twin.get())) == "0") {
+      const Oid AddTypes[] = {kByteaOid, kInt4Oid, kByteaOid, kInt8Oid, kInt8Oid};
+      const char* AddValues[] = {Outcome.Name.data(), ScoreText.c_str(), Outcome.Country.data(),
+                                 CameText.c_str(), IdText.c_str()};
+      const int AddLengths[] = {static_cast<int>(Outcome.Name.size()), 0,
+                                static_cast<int>(Outcome.Country.size()), 0, 0};
+      const int AddFormats[] = {1, 0, 1, 0, 0};
+      if (!Ok(TResult(PQexecParams(*C,
+                                   "INSERT INTO scores (name, score, country, time, replay)"
+                                   " VALUES ($1, $2, $3, $4, $5)",
+                                   5, AddTypes, AddValues, AddLengths, AddFormats, 0)),
+              PGRES_COMMAND_OK))
+        return false;
+    }
+  } else {
+    const Oid Types[] = {kInt8Oid, kByteaOid};
+    const char* Values[] = {IdText.c_str(), Outcome.Reason.data()};
+    const int Lengths[] = {0, static_cast<int>(Outcome.Reason.size())};
+    const int Formats[] = {0, 1};
+    if (!Ok(TResult(PQexecParams(*C,
+                                 "UPDATE replays SET status = 2, reason = $2, recording = NULL"
+                                 " WHERE id = $1",
+                                 2, Types, Values, Lengths, Formats, 0)),
+            PGRES_COMMAND_OK))
+      return false;
+  }
+  return Ok(TResult(PQexec(*C, "COMMIT")), PGRES_COMMAND_OK);
 }
 
 int64_t TPostgresScoreStore::RowCount() {

@@ -28,7 +28,12 @@ class TPostgresScoreStore final : public TScoreStore {
 
   bool Add(const std::string& Name, int32_t Score, const std::string& Country,
            int64_t Time) override;
-  std::vector<TScoreRow> Best(int32_t Count) override;
+  std::vector<TScoreRow> Best(int32_t Count, bool VerifiedOnly = false) override;
+  int64_t AddReplay(const std::string& Recording, int64_t Time) override;
+  std::optional<std::string> ReplayRecording(int64_t Id) override;
+  std::optional<TReplayState> Replay(int64_t Id) override;
+  std::vector<int64_t> PendingReplays(int32_t Count) override;
+  bool FinishReplay(int64_t Id, const TReplayState& Outcome) override;
   int64_t RowCount() override;
   bool AllowUpload(const std::string& Address, int64_t NowMs, int32_t PerMinute) override;
   std::string Describe() const override { return FShownAddress; }

@@ -115,6 +115,23 @@ std::string ScoreDate(int64_t Time) {
   return Buffer;
 }
 
+std::string ReplayFileAddress(int64_t Replay) {
+  return "/replays/" + std::to_string(Replay) + ".tbr";
+}
+
+std::string ReplayStateJson(const TReplayState& State) {
+  static const char* const kStatus[] = {"pending", "verified", "refused"};
+  std::string Json = "{\"id\":" + std::to_string(State.Id) + ",\"status\":\"" +
+                     kStatus[static_cast<int>(State.Status)] + "\"";
+  if (State.Status == TReplayStatus::Verified)
+    Json += ",\"name\":\"" + JsonEscaped(State.Name) + "\",\"country\":\"" +
+            JsonEscaped(State.Country) + "\",\"score\":" + std::to_string(State.Score) +
+            ",\"replay\":\"" + ReplayFileAddress(State.Id) + "\"";
+  if (State.Status == TReplayStatus::Refused)
+    Json += ",\"reason\":\"" + JsonEscaped(State.Reason) + "\"";
+  return Json + "}\n";
+}
+
 std::string ScoreTablePage(const std::vector<TScoreRow>& Rows) {
   // Colours of the game's palette: the sky, the interface blue and gold, cream panels and
   // the outline brown.
@@ -138,6 +155,8 @@ std::string ScoreTablePage(const std::vector<TScoreRow>& Rows) {
       "tr:nth-child(even) td { background: #fffaec; }\n"
       "tr.top td { background: #ffe58a; font-weight: bold; }\n"
       "td.place, td.score, th.score { text-align: right; }\n"
+      "td.verified a { color: #1c7a32; font-weight: bold; text-decoration: none; }\n"
+      "td.verified a:hover { text-decoration: underline; }\n"
       "p.empty { text-align: center; font-size: 20px; }\n"
       "footer { text-align: center; padding-bottom: 24px; color: #1c5491; }\n"
       "</style>\n</head>\n<body>\n<h1>World high scores</h1>\n";
@@ -146,13 +165,19 @@ std::string ScoreTablePage(const std::vector<TScoreRow>& Rows) {
   } else {
     Page +=
         "<table>\n<thead><tr><th class=\"place\">Place</th><th>Name</th><th>Country</th>"
-        "<th class=\"score\">Score</th><th>Date</th></tr></thead>\n<tbody>\n";
+        "<th class=\"score\">Score</th><th>Date</th>"
+        "<th title=\"Verified by playing the game's recording back\">Verified</th>"
+        "</tr></thead>\n<tbody>\n";
     for (const TScoreRow& R : Rows) {
       Page += R.Place <= 3 ? "<tr class=\"top\">" : "<tr>";
       Page += "<td class=\"place\">" + std::to_string(R.Place) + "</td><td class=\"name\">" +
               HtmlEscaped(R.Name) + "</td><td class=\"country\">" + HtmlEscaped(R.Country) +
               "</td><td class=\"score\">" + std::to_string(R.Score) + "</td><td class=\"date\">" +
-              ScoreDate(R.Time) + "</td></tr>\n";
+              ScoreDate(R.Time) + "</td><td class=\"verified\">" +
+              (R.Replay > 0 ? "<a href=\"" + ReplayFileAddress(R.Replay) +
+                                  "\" title=\"Verified: download the recording\">&#10003; replay</a>"
+                            : std::string()) +
+              "</td></tr>\n";
     }
     Page += "</tbody>\n</table>\n";
   }
@@ -166,7 +191,8 @@ std::string ScoreTableJson(const std::vector<TScoreRow>& Rows) {
     if (Json.size() > 1) Json += ",";
     Json += "\n{\"place\":" + std::to_string(R.Place) + ",\"name\":\"" + JsonEscaped(R.Name) +
             "\",\"country\":\"" + JsonEscaped(R.Country) +
-            "\",\"score\":" + std::to_string(R.Score) + ",\"date\":\"" + ScoreDate(R.Time) + "\"}";
+            "\",\"score\":" + std::to_string(R.Score) + ",\"date\":\"" + ScoreDate(R.Time) +
+            "\",\"verified\":" + (R.Replay > 0 ? "true,\"replay\":\"" + ReplayFileAddress(R.Replay) + "\"" : "false") + "}";
   }
   Json += Rows.empty() ? "]\n" : "\n]\n";
   return Json;

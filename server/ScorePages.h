@@ -16,6 +16,15 @@ std::string JsonEscaped(const std::string& Text);
 // "YYYY-MM-DD" in UTC.
 std::string ScoreDate(int64_t Time);
 
+// "/replays/ID.tbr": where a verified row's recording is downloaded.
+std::string ReplayFileAddress(int64_t Replay);
+// {"id":7,"status":"pending"}, {"id":7,"status":"verified","name":...,"country":...,
+// "score":...,"replay":"/replays/7.tbr"} or {"id":7,"status":"refused","reason":"..."}.
+std::string ReplayStateJson(const TReplayState& State);
+
+// A verified row marked, with a link to its recording.
 std::string ScoreTablePage(const std::vector<TScoreRow>& Rows);
-// [{"place":1,"name":"...","country":"...","score":123,"date":"YYYY-MM-DD"}, ...]
+// [{"place":1,"name":"...","country":"...","score":123,"date":"YYYY-MM-DD",
+//   "verified":true,"replay":"/replays/7.tbr"}, ...]; "verified":false and no "replay"
+// for a row no recording verified.
 std::string ScoreTableJson(const std::vector<TScoreRow>& Rows);

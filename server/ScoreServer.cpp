@@ -128,6 +128,12 @@ TScoreServer::TScoreServer(TScoreStore& Store, TScoreServerConfig Config, std::o
                                       std::chrono::system_clock::now().time_since_epoch())
                                       .count());
     };
+  if (!FConfig.Verify.DataRoot.empty()) {
+    FJobs = std::make_unique<TReplayJobs>(FStore, FConfig.Verify, FConfig.VerifyWorkers,
+                                          FConfig.MaxWaitingReplays,
+                                          [this](const std::string& L) { LogLine(L); });
+    FJobs->TakeUpPending();
+  }
   FHttp = std::make_unique<TWebServer>(
       FConfig.Http, [this](const TWebRequest& R) { return Handle(R); }, &TScoreServer::MaxBody,
       [this](const TWebLogEntry& E) { this->Log(E); });
@@ -135,6 +141,8 @@ TScoreServer::TScoreServer(TScoreStore& Store, TScoreServerConfig Config, std::o
 
 TScoreServer::~TScoreServer() {
   Stop();
+  FHttp.reset();
+  if (FJobs) FJobs->Stop();
 }
 
 bool TScoreServer::Bind(const std::string& Host, int32_t Port) {
@@ -153,8 +161,13 @@ bool TScoreServer::Running() const {
   return FHttp->Running();
 }
 
-size_t TScoreServer::MaxBody(const std::string&, const std::string&) {
-  return kMaxBody;
+size_t TScoreServer::MaxBody(const std::string& Method, const std::string& Path) {
+  return Method == "POST" && Path == "/replays" ? kMaxReplayBytes : kMaxBody;
+}
+
+void TScoreServer::LogLine(const std::string& Line) {
+  std::lock_guard<std::mutex> Lock(FLogMutex);
+  FLog << LogTime() << " " << Line << std::endl;
 }
 
 void TScoreServer::Log(const TWebLogEntry& E) {
@@ -186,15 +199,67 @@ TWebResponse TScoreServer::Handle(const TWebRequest& Req) {
     }
     if (Count(*Items, "show", &Show) == 1 && Count(*Items, "type", &Type) == 1 &&
         Type == std::string("0"))
-      return {200, "text/html; charset=utf-8", ScoreTablePage(FStore.Best(FConfig.TableSize)), {}};
+      return {200, "text/html; charset=utf-8",
+              ScoreTablePage(FStore.Best(FConfig.TableSize, FConfig.VerifiedOnly)), {}};
     return Text(400, "unknown request");
   }
   if (Req.Path == "/scores.json") {
     if (!Read) return Text(405, "method not allowed");
-    return {200, "application/json; charset=utf-8", ScoreTableJson(FStore.Best(FConfig.TableSize)),
+    return {200, "application/json; charset=utf-8",
+            ScoreTableJson(FStore.Best(FConfig.TableSize, FConfig.VerifiedOnly)), {}};
+  }
+  if (Req.Path == "/replays" || Req.Path.rfind("/replays/", 0) == 0) return Replays(Req);
+  return Text(404, "not found");
+}
+
+TWebResponse TScoreServer::Replays(const TWebRequest& Req) {
+  if (Req.Path == "/replays") {
+    if (Req.Method != "POST") return Text(405, "method not allowed");
+    if (!FJobs) return Text(503, "recordings are not verified here");
+    // Counted first, as uploads are; a count of its own, so that a game's GET and its
+    // recording do not use up each other's share.
+    if (!FStore.AllowUpload("replays " + Req.Address, FConfig.ClockMs(),
+                            FConfig.UploadsPerMinute))
+      return Text(429, "too many recordings from this address; try again in a minute");
+    static constexpr char kMagic[] = "TBREPLAY";
+    if (Req.Body.compare(0, 8, kMagic) != 0) return Text(400, "not a recording of the game");
+    const int64_t Id = FStore.AddReplay(Req.Body, FConfig.WallClock());
+    if (Id <= 0) return Text(503, "the recording cannot be kept now");
+    if (!FJobs->Add(Id)) {
+      TReplayState Busy;
+      Busy.Status = TReplayStatus::Refused;
+      Busy.Reason = "too many recordings were waiting to be played back";
+      FStore.FinishReplay(Id, Busy);
+      LogLine("replay " + std::to_string(Id) + " refused: " + Busy.Reason);
+      return Text(503, "too many recordings are waiting; try again later");
+    }
+    return {202, "application/json; charset=utf-8",
+            "{\"id\":" + std::to_string(Id) + ",\"state\":\"/replays/" + std::to_string(Id) +
+                ".json\"}\n",
             {}};
   }
-  return Text(404, "not found");
+  const bool Read = Req.Method == "GET" || Req.Method == "HEAD";
+  if (!Read) return Text(405, "method not allowed");
+  // "/replays/ID.json" or "/replays/ID.tbr", ID digits only.
+  const std::string Name = Req.Path.substr(9);
+  const size_t Dot = Name.find('.');
+  const std::string Digits = Name.substr(0, Dot);
+  const std::string Kind = Dot == std::string::npos ? "" : Name.substr(Dot);
+  if (Digits.empty() || Digits.size() > 18 ||
+      Digits.find_first_not_of("0123456789") != std::string::npos ||
+      (Kind != ".json" && Kind != ".tbr"))
+    return Text(404, "not found");
+  const int64_t Id = std::stoll(Digits);
+  const std::optional<TReplayState> State = FStore.Replay(Id);
+  if (!State) return Text(404, "no such recording");
+  if (Kind == ".json") return {200, "application/json; charset=utf-8", ReplayStateJson(*State), {}};
+  if (State->Status != TReplayStatus::Verified) return Text(404, "no verified recording of that id");
+  std::optional<std::string> File = FStore.ReplayRecording(Id);
+  if (!File) return Text(404, "no verified recording of that id");
+  return {200,
+          "application/octet-stream",
+          std::move(*File),
+          {{"Content-Disposition", "attachment; filename=\"tallow-" + Digits + ".tbr\""}}};
 }
 
 TScoreServer::TAnswer TScoreServer::Upload(const std::string& Address, const std::string& Encoded) {

@@ -52,6 +52,24 @@ TSqliteScoreStore::TSqliteScoreStore(const std::string& FileName) : FFileName(Fi
         " country TEXT NOT NULL,"
         " time INTEGER NOT NULL)");
     Exec("CREATE INDEX IF NOT EXISTS scores_best ON scores (score DESC, time, id)");
+    // A table from before recordings were verified gets the column that links a row to
+    // the recording that verified it.
+    bool HasReplay = false;
+    {
+      TStatement S(FDb, "SELECT 1 FROM pragma_table_info('scores') WHERE name = 'replay'");
+      HasReplay = S && sqlite3_step(*S) == SQLITE_ROW;
+    }
+    if (!HasReplay) Exec("ALTER TABLE scores ADD COLUMN replay INTEGER");
+    Exec(
+        "CREATE TABLE IF NOT EXISTS replays ("
+        " id INTEGER PRIMARY KEY,"
+        " status INTEGER NOT NULL,"
+        " reason TEXT NOT NULL DEFAULT '',"
+        " name TEXT NOT NULL DEFAULT '',"
+        " score INTEGER NOT NULL DEFAULT 0,"
+        " country TEXT NOT NULL DEFAULT '',"
+        " time INTEGER NOT NULL,"
+        " recording BLOB)");
   } catch (...) {
     sqlite3_close(FDb);
     FDb = nullptr;
@@ -84,12 +102,14 @@ bool TSqliteScoreStore::Add(const std::string& Name, int32_t Score, const std::s
   return sqlite3_step(*S) == SQLITE_DONE;
 }
 
-std::vector<TScoreRow> TSqliteScoreStore::Best(int32_t Count) {
+std::vector<TScoreRow> TSqliteScoreStore::Best(int32_t Count, bool VerifiedOnly) {
   std::lock_guard<std::mutex> Lock(FMutex);
   std::vector<TScoreRow> Rows;
-  TStatement S(FDb,
-               "SELECT name, country, score, time FROM scores"
-               " ORDER BY score DESC, time, id LIMIT ?1");
+  TStatement S(FDb, VerifiedOnly ? "SELECT name, country, score, time, replay FROM scores"
+                                   " WHERE replay IS NOT NULL"
+                                   " ORDER BY score DESC, time, id LIMIT ?1"
+                                 : "SELECT name, country, score, time, replay FROM scores"
+                                   " ORDER BY score DESC, time, id LIMIT ?1");
   if (!S) return Rows;
   sqlite3_bind_int(*S, 1, Count);
   while (sqlite3_step(*S) == SQLITE_ROW) {
@@ -99,9 +119,134 @@ std::vector<TScoreRow> TSqliteScoreStore::Best(int32_t Count) {
     R.Country = Column(*S, 1);
     R.Score = sqlite3_column_int(*S, 2);
     R.Time = sqlite3_column_int64(*S, 3);
+    R.Replay = sqlite3_column_int64(*S, 4);
     Rows.push_back(std::move(R));
   }
   return Rows;
+}
+
+int64_t TSqliteScoreStore::AddReplay(const std::string& Recording, int64_t Time) {
+  std::lock_guard<std::mutex> Lock(FMutex);
+  TStatement S(FDb, "INSERT INTO replays (status, time, recording) VALUES (0, ?1, ?2)");
+  if (!S) return 0;
+  sqlite3_bind_int64(*S, 1, Time);
+  sqlite3_bind_blob(*S, 2, Recording.data(), static_cast<int>(Recording.size()), SQLITE_TRANSIENT);
+  if (sqlite3_step(*S) != SQLITE_DONE) return 0;
+  return sqlite3_last_insert_rowid(FDb);
+}
+
+std::optional<std::string> TSqliteScoreStore::ReplayRecording(int64_t Id) {
+  std::lock_guard<std::mutex> Lock(FMutex);
+  TStatement S(FDb, "SELECT recording FROM replays WHERE id = ?1 AND status <> 2"
+                    " AND recording IS NOT NULL");
+  if (!S) return {};
+  sqlite3_bind_int64(*S, 1, Id);
+  if (sqlite3_step(*S) != SQLITE_ROW) return {};
+  const auto* Data = static_cast<const char*>(sqlite3_column_blob(*S, 0));
+  return std::string(Data ? Data : "", static_cast<size_t>(sqlite3_column_bytes(*S, 0)));
+}
+
+std::optional<TReplayState> TSqliteScoreStore::Replay(int64_t Id) {
+  std::lock_guard<std::mutex> Lock(FMutex);
+  TStatement S(FDb, "SELECT status, reason, name, score, country, time FROM replays WHERE id = ?1");
+  if (!S) return {};
+  sqlite3_bind_int64(*S, 1, Id);
+  if (sqlite3_step(*S) != SQLITE_ROW) return {};
+  TReplayState R;
+  R.Id = Id;
+  R.Status = static_cast<TReplayStatus>(sqlite3_column_int(*S, 0));
+  R.Reason = Column(*S, 1);
+  R.Name = Column(*S, 2);
+  R.Score = sqlite3_column_int(*S, 3);
+  R.Country = Column(*S, 4);
+  R.Time = sqlite3_column_int64(*S, 5);
+  return R;
+}
+
+std::vector<int64_t> TSqliteScoreStore::PendingReplays(int32_t Count) {
+  std::lock_guard<std::mutex> Lock(FMutex);
+  std::vector<int64_t> Ids;
+  TStatement S(FDb, "SELECT id FROM replays WHERE status = 0 ORDER BY id LIMIT ?1");
+  if (!S) return Ids;
+  sqlite3_bind_int(*S, 1, Count);
+  while (sqlite3_step(*S) == SQLITE_ROW) Ids.push_back(sqlite3_column_int64(*S, 0));
+  return Ids;
+}
+
+bool TSqliteScoreStore::FinishReplay(int64_t Id, const TReplayState& Outcome) {
+  std::lock_guard<std::mutex> Lock(FMutex);
+  if (sqlite3_exec(FDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  const auto Step = [](TStatement& S) { return S && sqlite3_step(*S) == SQLITE_DONE; };
+  bool Ok = false;
+  int64_t Came = 0;
+  {
+    TStatement S(FDb, "SELECT time FROM replays WHERE id = ?1 AND status = 0");
+    if (S) {
+      sqlite3_bind_int64(*S, 1, Id);
+      if (sqlite3_step(*S) == SQLITE_ROW) {
+        Came = sqlite3_column_int64(*S, 0);
+        Ok = true;
+      }
+    }
+  }
+  if (Ok && Outcome.Status == TReplayStatus::Verified) {
+    TStatement Mark(FDb,
+                    "UPDATE replays SET status = 1, name = ?2, score = ?3, country = ?4"
+                    " WHERE id = ?1");
+    sqlite3_bind_int64(*Mark, 1, Id);
+    sqlite3_bind_text(*Mark, 2, Outcome.Name.data(), static_cast<int>(Outcome.Name.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_int(*Mark, 3, Outcome.Score);
+    sqlite3_bind_text(*Mark, 4, Outcome.Country.data(), static_cast<int>(Outcome.Country.size()),
+                      SQLITE_TRANSIENT);
+    Ok = Step(Mark);
+    TStatement Twin(FDb,
+                    "UPDATE scores SET replay = ?1 WHERE id = (SELECT id FROM scores"
+                    " WHERE replay IS NULL AND name = ?2 AND score = ?3 AND country = ?4"
+                    " AND time BETWEEN ?5 AND ?6 ORDER BY time DESC, id DESC LIMIT 1)");
+    if (Ok && Twin) {
+      sqlite3_bind_int64(*Twin, 1, Id);
+      sqlite3_bind_text(*Twin, 2, Outcome.Name.data(), static_cast<int>(Outcome.Name.size()),
+                        SQLITE_TRANSIENT);
+      sqlite3_bind_int(*Twin, 3, Outcome.Score);
+      sqlite3_bind_text(*Twin, 4, Outcome.Country.data(),
+                        static_cast<int>(Outcome.Country.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(*Twin, 5, Came - kTwinSeconds);
+      sqlite3_bind_int64(*Twin, 6, Came + 1);
+      Ok = Step(Twin);
+    } else {
+      Ok = false;
+    }
+    if (Ok && sqlite3_changes(FDb) == 0) {
+      TStatement Add(FDb,
+                     "INSERT INTO scores (name, score, country, time, replay)"
+                     " VALUES (?1, ?2, ?3, ?4, ?5)");
+      if (Add) {
+        sqlite3_bind_text(*Add, 1, Outcome.Name.data(), static_cast<int>(Outcome.Name.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_int(*Add, 2, Outcome.Score);
+        sqlite3_bind_text(*Add, 3, Outcome.Country.data(),
+                          static_cast<int>(Outcome.Country.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(*Add, 4, Came);
+        sqlite3_bind_int64(*Add, 5, Id);
+      }
+      Ok = Step(Add);
+    }
+  } else if (Ok) {
+    TStatement Mark(FDb,
+                    "UPDATE replays SET status = 2, reason = ?2, recording = NULL WHERE id = ?1");
+    if (Mark) {
+      sqlite3_bind_int64(*Mark, 1, Id);
+      sqlite3_bind_text(*Mark, 2, Outcome.Reason.data(), static_cast<int>(Outcome.Reason.size()),
+                        SQLITE_TRANSIENT);
+    }
+    Ok = Step(Mark);
+  }
+  if (!Ok || sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return true;
 }
 
 int64_t TSqliteScoreStore::RowCount() {

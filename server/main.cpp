@@ -2,6 +2,7 @@
 //   tallow-scores [--port N] [--db FILE|postgresql://...] [--host ADDR] [--config Online.ini]
 //                 [--key LETTER] [--alphabet TABLE] [--uploads-per-minute N]
 //                 [--connections-per-address N] [--max-connections N] [--threads N]
+//                 [--game-data DIR] [--verify-workers N] [--verify-seconds N] [--verified-only]
 // Ctrl+C or SIGTERM ends it cleanly; every answered upload is already on the disk.
 #include <pthread.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -17,7 +19,9 @@
 #include <thread>
 
 #include "server/ScoreServer.h"
+#include "platform/replay/ReplayFile.h"
 #include "services/OnlineConfig.h"
+#include "shell/Replay.h"
 
 namespace {
 
@@ -38,7 +42,25 @@ void Usage(std::ostream& Out) {
          "                          connections one address may hold open (default 128)\n"
          "  --max-connections N     connections open at once in all (default 4096)\n"
          "  --threads N             serving threads, each waiting on many connections\n"
-         "                          (default 4)\n";
+         "                          (default 4)\n"
+         "  --game-data DIR         the game's playable folder (its Data/Res packs), to\n"
+         "                          verify the recordings sent to /replays by playing them\n"
+         "                          back (default: the one installed beside this program;\n"
+         "                          without one, recordings are not taken)\n"
+         "  --verify-workers N      recordings played back at once (default 2)\n"
+         "  --verify-seconds N      processor seconds one playback may take (default 60)\n"
+         "  --verified-only         list only the results a recording verified\n";
+}
+
+// The playable folder beside the program: the build's game folder, or the installed one.
+std::string DefaultGameData() {
+  std::error_code Ec;
+  const std::filesystem::path Self = std::filesystem::read_symlink("/proc/self/exe", Ec);
+  if (Ec) return "";
+  const std::filesystem::path Up = Self.parent_path().parent_path();
+  for (const std::filesystem::path& Folder : {Up / "game", Up / "share/games/tallowbrackles"})
+    if (std::filesystem::exists(Folder / "Data/Res/Res1.dxg", Ec)) return Folder.string() + "/";
+  return "";
 }
 
 bool ParseNumber(const std::string& Text, int32_t Low, int32_t High, int32_t& Value) {
@@ -57,11 +79,17 @@ int main(int Argc, char** Argv) {
   int32_t Port = 8080;
   std::string Db = "scores.db", Host = "0.0.0.0";
   TScoreServerConfig Config;
+  std::string GameData = DefaultGameData();
+  int32_t VerifySeconds = 60;
   for (int I = 1; I < Argc; ++I) {
     const std::string Arg = Argv[I];
     if (Arg == "--help" || Arg == "-h") {
       Usage(std::cout);
       return 0;
+    }
+    if (Arg == "--verified-only") {
+      Config.VerifiedOnly = true;
+      continue;
     }
     if (I + 1 >= Argc) {
       std::cerr << "tallow-scores: " << Arg << " needs a value\n";
@@ -91,6 +119,20 @@ int main(int Argc, char** Argv) {
     } else if (Arg == "--alphabet") {
       Ok = ValidScoreAlphabet(Value);
       Config.Alphabet = Value;
+    } else if (Arg == "--game-data") {
+      GameData = Value;
+      if (!GameData.empty() && GameData.back() != '/') GameData += '/';
+      std::error_code Ec;
+      if (!std::filesystem::exists(GameData + "Data/Res/Res1.dxg", Ec)) {
+        std::cerr << "tallow-scores: " << Value << " is not the game's playable folder (no Data/Res)\n";
+        return 2;
+      }
+    } else if (Arg == "--verify-workers") {
+      int32_t N = 0;
+      Ok = ParseNumber(Value, 1, 64, N);
+      Config.VerifyWorkers = static_cast<uint32_t>(N);
+    } else if (Arg == "--verify-seconds") {
+      Ok = ParseNumber(Value, 1, 3600, VerifySeconds);
     } else if (Arg == "--uploads-per-minute") {
       Ok = ParseNumber(Value, 1, 100000000, Config.UploadsPerMinute);
     } else if (Arg == "--connections-per-address" || Arg == "--max-connections" ||
@@ -133,6 +175,12 @@ int main(int Argc, char** Argv) {
                 << "fewer connections than --max-connections will be taken\n";
   }
 
+  Config.Verify.DataRoot = GameData;
+  Config.Verify.Alphabet = Config.Alphabet;
+  Config.Verify.Key = Config.Key;
+  Config.Verify.Version = GameVersion();
+  Config.Verify.CpuSeconds = VerifySeconds;
+  Config.Verify.MaxFrames = TGameRecorder::KMaxFrames;
   try {
     const std::unique_ptr<TScoreStore> Store = OpenScoreStore(Db);
     TScoreServer Server(*Store, Config, std::cout);
@@ -142,6 +190,12 @@ int main(int Argc, char** Argv) {
     }
     std::cout << "tallow-scores: table " << Store->Describe() << ", listening on " << Host << ":" << Server.Port()
               << std::endl;
+    if (GameData.empty())
+      std::cout << "tallow-scores: recordings are not verified: no game data (--game-data DIR)"
+                << std::endl;
+    else
+      std::cout << "tallow-scores: verifying recordings of version " << GameVersion()
+                << " with the game in " << GameData << std::endl;
     std::thread Waiter([&Server, Stopping] {
       int Signal = 0;
       sigwait(&Stopping, &Signal);

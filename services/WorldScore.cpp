@@ -1,6 +1,9 @@
 #include "services/WorldScore.h"
 
+#include <algorithm>
+#include <exception>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,19 +98,71 @@ void TWorldScoreUpload::Join() {
   if (FWorker.joinable()) FWorker.join();
 }
 
-void TWorldScoreUpload::Start(IHttpClient& Http, THttpRequest Request) {
+void TWorldScoreUpload::Start(IHttpClient& Http, THttpRequest Request, std::string ReplayAddress) {
   Join();
+  {
+    std::lock_guard<std::mutex> Lock(FRecordingMutex);
+    FAwaitsRecording = !ReplayAddress.empty();
+    FRecording.reset();
+  }
   FAnswered.store(false, std::memory_order_release);
   FDone.store(false, std::memory_order_release);
-  FWorker = std::thread([this, &Http, R = std::move(Request)] {
+  FWorker = std::thread([this, &Http, R = std::move(Request), Address = std::move(ReplayAddress)] {
+    const auto Began = std::chrono::steady_clock::now();
     std::string Answer;
     const bool Ok = Http.Get(R, Answer);
+    // The recording was handed in before the GET could end (both in the game and in a
+    // playback of it), so whether it goes does not depend on the time things took.
+    std::shared_ptr<const TReplay> Recording;
+    {
+      std::lock_guard<std::mutex> Lock(FRecordingMutex);
+      Recording = std::move(FRecording);
+      FAwaitsRecording = false;
+    }
+    if (!Address.empty() && Recording) {
+      std::vector<uint8_t> File;
+      try {
+        File = ReplayFileBytes(*Recording);
+      } catch (const std::exception&) {
+        File.clear();
+      }
+      Recording.reset();
+      const auto Spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - Began)
+                             .count();
+      THttpRequest Post = THttpRequest(Address);
+      Post.Headers = {"Accept: application/json, */*",
+                      "User-Agent: Mozilla/3.0 (compatible; Tallow Brackles)"};
+      // What is left of the budget; a request with none left fails at once.
+      Post.TimeoutMs = static_cast<int32_t>(std::max<int64_t>(1, R.TimeoutMs - Spent));
+      Post.ConnectTimeoutMs = std::min(R.ConnectTimeoutMs, Post.TimeoutMs);
+      // A file the server would refuse is not sent; the request is still made (it fails at
+      // once without an address), so that it ends on the same frame in a playback.
+      if (File.empty() || File.size() > kMaxReplayUpload) Post.Url.clear();
+      FSettled.fetch_add(1, std::memory_order_acq_rel);
+      std::string PostAnswer;
+      Http.Post(Post, "application/octet-stream",
+                std::string(File.begin(), File.end()), PostAnswer);
+    }
     FAnswered.store(Ok, std::memory_order_release);
     FDone.store(true, std::memory_order_release);
+    FSettled.fetch_add(1, std::memory_order_acq_rel);
   });
 }
 
 void TWorldScoreUpload::Start(IHttpClient& Http, const TOnlineConfig& Online,
                               const std::string& Name, int32_t Score, const std::string& Country) {
-  Start(Http, WorldScoreRequest(Online, Name, Score, Country));
+  Start(Http, WorldScoreRequest(Online, Name, Score, Country), Online.SiteUrl() + "/replays");
+}
+
+bool TWorldScoreUpload::AwaitsRecording() const {
+  std::lock_guard<std::mutex> Lock(FRecordingMutex);
+  return FAwaitsRecording && !Done();
+}
+
+void TWorldScoreUpload::AttachRecording(std::shared_ptr<const TReplay> Recording) {
+  std::lock_guard<std::mutex> Lock(FRecordingMutex);
+  if (!FAwaitsRecording) return;
+  FAwaitsRecording = false;
+  FRecording = std::move(Recording);
 }

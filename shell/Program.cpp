@@ -1,7 +1,9 @@
 // The program's entry: the real platform, the main window, and the loop that runs it until
-// the game shuts down. With --record FILE the game is played as usual and everything it read
-// from the machine goes into a replay file, which tallow-replay plays back. --version prints
-// the program's version (the build's, from the top CMakeLists.txt).
+// the game shuts down. Every session is recorded in memory as it is played (everything the
+// game read from the machine, bounded to eight hours): a result sent to the world table
+// takes the recording along, for the server to verify by playing it back. With --record
+// FILE the recording is also kept in a replay file at the end, which tallow-replay plays.
+// --version prints the program's version (the build's, from the top CMakeLists.txt).
 // One copy runs per save folder; the end of the session (a termination signal) saves and
 // ends without a question.
 
@@ -22,7 +24,7 @@
 namespace {
 
 void SaveRecording(const TGameRecorder* Recorder, const std::string& FileName) {
-  if (Recorder == nullptr) return;
+  if (Recorder == nullptr || FileName.empty()) return;
   try {
     Recorder->Save(FileName);
     std::fprintf(stderr, "Tallow Brackles: %zu frames recorded in %s\n",
@@ -75,9 +77,8 @@ int main(int argc, char** argv) {
     if (Running != nullptr) Running->EndSession();
   });
   TSdlPlatform Sdl;
-  std::unique_ptr<TGameRecorder> Recorder;
-  if (!RecordFile.empty()) Recorder = std::make_unique<TGameRecorder>(Sdl);
-  TPlatform& Platform = Recorder ? Recorder->Platform() : Sdl;
+  const auto Recorder = std::make_unique<TGameRecorder>(Sdl);
+  TPlatform& Platform = Recorder->Platform();
   std::string Error;
   try {
     TMForm MForm(Platform);
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     // A recording keeps the files as the game will read them: after an interrupted save
     // has been completed or rolled back.
     MForm.RecoverSaveFiles();
-    if (Recorder) Recorder->KeepStartFiles(MForm);
+    Recorder->KeepStartFiles(MForm);
     if (!MForm.FormCreate(Error)) {
       std::fprintf(stderr, "Tallow Brackles: %s\n", Error.c_str());
       // Without a display there is nobody to show a box to.
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
         Platform.Window().ShowMessage("Tallow Brackles", Error);
       return 1;
     }
-    if (Recorder) Recorder->Started(MForm);
+    Recorder->Started(MForm);
     Running = &MForm;
     while (!MForm.Terminated()) {
       if (SessionEndRequested()) {
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
         break;
       }
       MForm.RunFrame();
-      if (Recorder) Recorder->FrameDone(MForm);
+      Recorder->FrameDone(MForm);
     }
     Running = nullptr;
     SessionEndDone();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "game/Player.h"
@@ -110,21 +112,38 @@ void TGameRecorder::KeepStartFiles(const TMForm& Form) {
 
 namespace {
 
-// An upload handed back to its worker finishes before the next frame polls it; the bound
-// only matters for a worker that never comes back.
-void AwaitUpload(const TMForm& Form) {
-  for (int32_t I = 0; I < 5000 && !Form.WorldScoreUpload.Done(); ++I)
+// A request handed back to the upload's worker is followed, before the next frame polls,
+// by the worker's next step: its end, or its next request. The bound only matters for a
+// worker that never comes back.
+void AwaitUpload(const TMForm& Form, uint32_t Before) {
+  for (int32_t I = 0; I < 5000 && Form.WorldScoreUpload.Settled() == Before; ++I)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace
 
-void TGameRecorder::FrameDone(const TMForm& Form) {
+void TGameRecorder::FrameDone(TMForm& Form) {
+  if (FFull) return;
   FRecording.EndFrame(ReplayCheckOf(Form));
-  if (FRecording.RecordingHttp().FinishAtFrameBoundary()) AwaitUpload(Form);
+  if (FRecording.Replay().FrameCount() >= FMaxFrames) {
+    // Past the bound nothing more is kept, and an upload goes without its recording.
+    FFull = true;
+    FRecording.StopRecording();
+    Form.WorldScoreUpload.AttachRecording(nullptr);
+    return;
+  }
+  // The upload begun in this frame takes the session up to here, this frame included: the
+  // server plays it to the moment of sending.
+  if (Form.WorldScoreUpload.AwaitsRecording()) {
+    Form.WorldScoreUpload.AttachRecording(std::make_shared<const TReplay>(FRecording.Replay()));
+    FRecording.Tape().Flag(TTapeTag::RecordingSent, true);
+  }
+  const uint32_t Before = Form.WorldScoreUpload.Settled();
+  if (FRecording.RecordingHttp().FinishAtFrameBoundary()) AwaitUpload(Form, Before);
 }
 
-void TGameRecorder::Started(const TMForm& Form) {
+void TGameRecorder::Started(TMForm& Form) {
+  FRecording.Replay().GameVersion = GameVersion();
   FRecording.Replay().Seed = Form.RandSeed;
   FrameDone(Form);
 }
@@ -196,13 +215,21 @@ TPlaybackResult PlayReplay(const TReplay& Replay, const TPlaybackSettings& Setti
         break;
       }
       Platform.BeginFrame(Frame);
-      if (Platform.DeliverUpload()) AwaitUpload(Form);
+      // As in the game: the recording goes to the upload before its GET can end.
+      if (const std::optional<bool> Sent = Platform.RecordingSent()) {
+        static const auto Stand = std::make_shared<const TReplay>();
+        Form.WorldScoreUpload.AttachRecording(*Sent ? Stand : nullptr);
+      }
+      const uint32_t Before = Form.WorldScoreUpload.Settled();
+      if (Platform.DeliverUpload()) AwaitUpload(Form, Before);
       Form.RunFrame();
       Compare(Frame);
     }
   } catch (const std::exception& E) {
     Result.Error = E.what();
   }
+  // The window and its upload are gone: every request the game made is in.
+  Result.Sent = Platform.SentRequests();
   Result.AskedDifference = Platform.FirstAskedDifference();
   return Result;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/replay/RecordingPlatform.h"
@@ -19,15 +20,23 @@ TReplayCheck ReplayCheckOf(const TMForm& Form);
 
 // Records the game played on a main window built on Platform(): call Started after
 // FormCreate succeeded, FrameDone after every RunFrame, Save at the end.
+//
+// The recording is bounded: past MaxFrames frames (eight hours at 85 frames a second by
+// default) nothing more is kept, and a result sent later goes without it.
 class TGameRecorder {
  public:
-  explicit TGameRecorder(TPlatform& Real) : FRecording(Real) {}
+  static constexpr size_t KMaxFrames = size_t{8} * 3600 * 85;
+  explicit TGameRecorder(TPlatform& Real, size_t MaxFrames = KMaxFrames)
+      : FRecording(Real), FMaxFrames(MaxFrames) {}
   TPlatform& Platform() { return FRecording; }
   // Before FormCreate: keeps the save files the game is about to read.
   void KeepStartFiles(const TMForm& Form);
   // After FormCreate: the seed, and the first frame (start-up).
-  void Started(const TMForm& Form);
-  void FrameDone(const TMForm& Form);
+  // A world score upload begun in a frame is handed the recording up to the end of it.
+  void Started(TMForm& Form);
+  void FrameDone(TMForm& Form);
+  // The bound was reached: the replay holds its first MaxFrames frames only.
+  bool Full() const { return FFull; }
   // The game has ended (or failed): no more frames come.
   void Stop() { FRecording.RecordingHttp().Stop(); }
   const TReplay& Replay() const { return FRecording.Replay(); }
@@ -36,6 +45,8 @@ class TGameRecorder {
 
  private:
   TRecordingPlatform FRecording;
+  size_t FMaxFrames;
+  bool FFull = false;
 };
 
 struct TPlaybackSettings {
@@ -59,6 +70,7 @@ struct TPlaybackResult {
   std::string Difference;       // "frame 1234: score 150 != 160"
   std::string AskedDifference;  // the first frame that asked the machine differently
   TReplayCheck Final;           // the state after the last frame played
+  std::vector<std::string> Sent;  // the address of every GET the game made, in order
   bool Ok() const { return Started && Error.empty() && FirstDifferent < 0; }
 };
 

@@ -168,7 +168,16 @@ class TFakeHttp final : public IHttpClient {
     Body = Response;
     return true;
   }
-  // While held, a Get waits on its own thread until Release: a request still on its way,
+  bool Post(const THttpRequest& Request, const std::string& ContentType, const std::string& Body,
+            std::string& Answer) override {
+    std::unique_lock<std::mutex> Lock(FMutex);
+    Posts.push_back({Request, ContentType, Body});
+    FHeldChanged.wait(Lock, [this] { return !FHeld; });
+    if (!Succeeds) return false;
+    Answer = Response;
+    return true;
+  }
+  // While held, a Get or Post waits on its own thread until Release: a request still on its way,
   // for tests of whoever polls it.
   void Hold() {
     std::lock_guard<std::mutex> Lock(FMutex);
@@ -189,6 +198,15 @@ class TFakeHttp final : public IHttpClient {
   std::string Response;
   std::vector<std::string> Requests;  // the addresses asked for, in order
   std::vector<THttpRequest> Sent;     // the whole requests
+  struct TPosted {
+    THttpRequest Request;
+    std::string ContentType, Body;
+  };
+  std::vector<TPosted> Posts;  // every POST, apart from the GETs above
+  size_t PostCount() {
+    std::lock_guard<std::mutex> Lock(FMutex);
+    return Posts.size();
+  }
 
  private:
   std::mutex FMutex;

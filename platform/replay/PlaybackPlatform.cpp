@@ -42,6 +42,18 @@ bool TPlaybackPlatform::DeliverUpload() {
   return true;
 }
 
+std::optional<bool> TPlaybackPlatform::RecordingSent() {
+  if (FAnswers.RecordingSent.empty()) return std::nullopt;
+  const bool Sent = FAnswers.RecordingSent.front();
+  FAnswers.RecordingSent.pop_front();
+  return Sent;
+}
+
+std::vector<std::string> TPlaybackPlatform::SentRequests() const {
+  std::lock_guard<std::mutex> Lock(FHttp.FMutex);
+  return FHttp.FSent;
+}
+
 template <class T>
 T TPlaybackPlatform::Take(std::deque<T>& Queue, T& Last, const char* What) {
   if (!OnGameThread()) return Last;
@@ -192,8 +204,22 @@ void TPlaybackFonts::DrawText(TFontHandle Font, const std::string& Text, uint32_
                                      X, Y);
 }
 
-bool TPlaybackHttp::Get(const THttpRequest&, std::string& Body) {
+bool TPlaybackHttp::Get(const THttpRequest& Request, std::string& Body) {
   Body.clear();
+  {
+    std::lock_guard<std::mutex> Lock(FMutex);
+    FSent.push_back(Request.Url);
+  }
+  return Ended();
+}
+
+bool TPlaybackHttp::Post(const THttpRequest&, const std::string&, const std::string&,
+                         std::string& Answer) {
+  Answer.clear();
+  return Ended();
+}
+
+bool TPlaybackHttp::Ended() {
   if (FOwner.OnGameThread()) return FOwner.Take(FOwner.FAnswers.Uploads, FOwner.FUpload, "network");
   std::unique_lock<std::mutex> Lock(FMutex);
   // A request the recording never saw end waits for the end of the playback.

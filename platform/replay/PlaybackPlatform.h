@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <optional>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -109,14 +110,20 @@ class TPlaybackHttp final : public IHttpClient {
  public:
   explicit TPlaybackHttp(TPlaybackPlatform& Owner) : FOwner(Owner) {}
   bool Get(const THttpRequest& Request, std::string& Body) override;
+  // Nothing is sent: the request ends when the recording says, as a GET does.
+  bool Post(const THttpRequest& Request, const std::string& ContentType, const std::string& Body,
+            std::string& Answer) override;
   void Deliver(bool Answered);
   void Stop();
 
  private:
+  bool Ended();
   TPlaybackPlatform& FOwner;
-  std::mutex FMutex;
+  mutable std::mutex FMutex;
   std::condition_variable FChanged;
   std::deque<bool> FEnded;
+  std::vector<std::string> FSent;
+  friend class TPlaybackPlatform;
   bool FStopped = false;
 };
 
@@ -134,6 +141,11 @@ class TPlaybackPlatform final : public TPlatform {
   bool DeliverUpload();
   // No more frames come: a request still waiting ends at once, unanswered.
   void StopUploads() { FHttp.Stop(); }
+  // Right after BeginFrame: whether the recording sent itself with the upload that started
+  // in the frame before (true), went without (false), or says nothing this frame.
+  std::optional<bool> RecordingSent();
+  // The address of every GET the game made, in order: what it sent.
+  std::vector<std::string> SentRequests() const;
   // "frame 12: the clock was read 3 times, the recording has 2", for the first frame whose
   // questions differ from the recording's; empty while they agree.
   const std::string& FirstAskedDifference() const { return FAskedDifference; }

@@ -131,7 +131,15 @@ void TRecordingFonts::TextExtent(TFontHandle Font, const std::string& Text, int3
 }
 
 bool TRecordingHttp::Get(const THttpRequest& Request, std::string& Body) {
-  const bool Answered = FReal.Get(Request, Body);
+  return Ended(FReal.Get(Request, Body));
+}
+
+bool TRecordingHttp::Post(const THttpRequest& Request, const std::string& ContentType,
+                          const std::string& Body, std::string& Answer) {
+  return Ended(FReal.Post(Request, ContentType, Body, Answer));
+}
+
+bool TRecordingHttp::Ended(bool Answered) {
   if (FOwner.Recording()) {
     FOwner.Tape().Flag(TTapeTag::Upload, Answered);
     return Answered;

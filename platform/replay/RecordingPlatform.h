@@ -9,6 +9,7 @@
 // sees it end is the same in a playback, a request that ended is handed back to its worker
 // only between two frames (FinishUploads), and noted on the coming frame's tape.
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -105,6 +106,8 @@ class TRecordingHttp final : public IHttpClient {
  public:
   TRecordingHttp(TRecordingPlatform& Owner, IHttpClient& Real) : FOwner(Owner), FReal(Real) {}
   bool Get(const THttpRequest& Request, std::string& Body) override;
+  bool Post(const THttpRequest& Request, const std::string& ContentType, const std::string& Body,
+            std::string& Answer) override;
   // Between frames, on the game's thread: a request that has ended goes back to its worker
   // now. True when one did.
   bool FinishAtFrameBoundary();
@@ -112,6 +115,8 @@ class TRecordingHttp final : public IHttpClient {
   void Stop();
 
  private:
+  // A request has ended: on a worker it waits for the frame boundary.
+  bool Ended(bool Answered);
   TRecordingPlatform& FOwner;
   IHttpClient& FReal;
   std::mutex FMutex;
@@ -140,14 +145,20 @@ class TRecordingPlatform final : public TPlatform {
   TRecordingHttp& RecordingHttp() { return FHttp; }
 
   // Whether a call on the current thread goes on the tape.
-  bool Recording() const { return std::this_thread::get_id() == FThread; }
+  bool Recording() const { return std::this_thread::get_id() == FThread.load(); }
+  // Nothing more goes on the tape, from any thread, and requests end at once: the replay
+  // keeps the frames finished so far.
+  void StopRecording() {
+    FThread.store(std::thread::id());
+    FHttp.Stop();
+  }
   TTapeWriter& Tape() { return FTape; }
 
  private:
   TPlatform& FReal;
   TReplay FReplay;
   TTapeWriter FTape;
-  std::thread::id FThread;
+  std::atomic<std::thread::id> FThread;
   TRecordingWindow FWindow;
   TRecordingClock FClock;
   TRecordingKeyboard FKeyboard;

@@ -14,7 +14,8 @@
 namespace {
 
 constexpr char KMagic[8] = {'T', 'B', 'R', 'E', 'P', 'L', 'A', 'Y'};
-constexpr uint32_t KVersion = 1;
+constexpr uint32_t KVersion = KReplayFormatVersion;
+constexpr uint32_t KOldestVersion = 1;  // before the game's version was kept
 constexpr size_t KHeaderSize = 8 + 4 + 4 + 4;
 // zlib's deflate never packs more than 1032 bytes into one (its longest matches at the
 // smallest code); a header naming a body larger than that ratio allows is not believed.
@@ -60,6 +61,7 @@ TReplayCheck GetCheckDelta(TVarintReader& R, const TReplayCheck& Prev) {
 std::vector<uint8_t> Body(const TReplay& Replay) {
   std::vector<uint8_t> Out;
   TVarintWriter W(Out);
+  W.Text(Replay.GameVersion);
   W.U32(Replay.Seed);
   W.Unsigned(Replay.StartFiles.size());
   for (const TStartFile& F : Replay.StartFiles) {
@@ -90,9 +92,10 @@ std::vector<uint8_t> Body(const TReplay& Replay) {
   return Out;
 }
 
-TReplay ParseBody(const std::vector<uint8_t>& Bytes) {
+TReplay ParseBody(const std::vector<uint8_t>& Bytes, uint32_t Version) {
   TVarintReader R(Bytes.data(), Bytes.size());
   TReplay Replay;
+  if (Version >= 2) Replay.GameVersion = R.Text();
   Replay.Seed = R.U32();
   for (size_t N = R.Count(); N > 0; --N) {
     TStartFile F;
@@ -148,6 +151,11 @@ std::string ScreenName(int32_t Screen) {
 
 }  // namespace
 
+const std::string& GameVersion() {
+  static const std::string Version = TB_GAME_VERSION;
+  return Version;
+}
+
 std::string DescribeDifference(const TReplayCheck& Recorded, const TReplayCheck& Played) {
   std::string Out;
   if (Recorded.Screen != Played.Screen)
@@ -175,7 +183,7 @@ std::string DescribeDifference(const TReplayCheck& Recorded, const TReplayCheck&
   return Out;
 }
 
-std::vector<uint8_t> ReplayFileOfBody(const std::vector<uint8_t>& Plain) {
+std::vector<uint8_t> ReplayFileOfBody(const std::vector<uint8_t>& Plain, uint32_t Version) {
   uLongf Packed = compressBound(static_cast<uLong>(Plain.size()));
   std::vector<uint8_t> Out(KHeaderSize + Packed);
   if (compress2(Out.data() + KHeaderSize, &Packed, Plain.data(), static_cast<uLong>(Plain.size()),
@@ -185,7 +193,7 @@ std::vector<uint8_t> ReplayFileOfBody(const std::vector<uint8_t>& Plain) {
   std::copy(std::begin(KMagic), std::end(KMagic), Out.begin());
   std::vector<uint8_t> Header;
   TVarintWriter W(Header);
-  W.U32(KVersion);
+  W.U32(Version);
   W.U32(static_cast<uint32_t>(Plain.size()));
   W.U32(Crc(Plain));
   std::copy(Header.begin(), Header.end(), Out.begin() + 8);
@@ -196,7 +204,8 @@ std::vector<uint8_t> ReplayFileBytes(const TReplay& Replay) {
   return ReplayFileOfBody(Body(Replay));
 }
 
-std::vector<uint8_t> ReplayBodyOf(const std::vector<uint8_t>& Bytes, size_t MaxBody) {
+std::vector<uint8_t> ReplayBodyOf(const std::vector<uint8_t>& Bytes, size_t MaxBody,
+                                  uint32_t* VersionRead) {
   if (Bytes.size() < 8 || !std::equal(std::begin(KMagic), std::end(KMagic), Bytes.begin()))
     throw EReplayError("not a replay file");
   if (Bytes.size() < KHeaderSize) throw EReplayError("truncated: the header ends too soon");
@@ -204,11 +213,11 @@ std::vector<uint8_t> ReplayBodyOf(const std::vector<uint8_t>& Bytes, size_t MaxB
   const uint32_t Version = H.U32();
   const uint32_t Size = H.U32();
   const uint32_t ExpectedCrc = H.U32();
-  if (Version != KVersion)
+  if (Version < KOldestVersion || Version > KVersion)
     throw EReplayError("format version " + std::to_string(Version) +
-                       " is not supported (this "
-                       "program reads version " +
-                       std::to_string(KVersion) + ")");
+                       " is not supported (this program reads versions " +
+                       std::to_string(KOldestVersion) + " to " + std::to_string(KVersion) + ")");
+  if (VersionRead) *VersionRead = Version;
   const size_t Packed = Bytes.size() - KHeaderSize;
   if (Size > MaxBody)
     throw EReplayError("too large: the body of " + std::to_string(Size) +
@@ -240,7 +249,9 @@ std::vector<uint8_t> ReplayBodyOf(const std::vector<uint8_t>& Bytes, size_t MaxB
 
 TReplay ParseReplayFile(const std::vector<uint8_t>& Bytes, size_t MaxBody) {
   try {
-    return ParseBody(ReplayBodyOf(Bytes, MaxBody));
+    uint32_t Version = 0;
+    const std::vector<uint8_t> Plain = ReplayBodyOf(Bytes, MaxBody, &Version);
+    return ParseBody(Plain, Version);
   } catch (const std::bad_alloc&) {
     throw EReplayError("too large: there is not memory enough to read it");
   } catch (const std::length_error&) {

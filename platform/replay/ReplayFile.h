@@ -7,13 +7,13 @@
 //
 // File layout (all integers little-endian):
 //   8 bytes  "TBREPLAY"
-//   u32      format version (1)
+//   u32      format version (2; version 1 files, which have no game version, still read)
 //   u32      length of the body before compression
 //   u32      CRC-32 of the body before compression
 //   ...      the body, zlib-compressed
 // The body is a sequence of unsigned LEB128 numbers ("varints"), zig-zag varints for signed
 // values, and strings as a varint length and the bytes:
-//   seed; the start files (count, then name, present flag, bytes); the text extents (count,
+//   the game's version (from version 2 on); seed; the start files (count, then name, present flag, bytes); the text extents (count,
 //   then font handle, text, width, height); the tape (length, bytes); the frame count, then
 //   per frame the length of its part of the tape; then the checks of every frame, each field
 //   as the zig-zag difference from the previous frame's, the two hashes as plain u32.
@@ -57,7 +57,11 @@ struct TStartFile {
   std::string Bytes;
 };
 
+// The version of this build of the game ("1.0.0"); a recording carries the version that made it.
+const std::string& GameVersion();
+
 struct TReplay {
+  std::string GameVersion;  // of the game that recorded it; empty in a version 1 file
   uint32_t Seed = 0;
   std::vector<TStartFile> StartFiles;
   // Width and height of every text measured, by the font handle the game had for it.
@@ -83,9 +87,13 @@ TReplay ParseReplayFile(const std::vector<uint8_t>& Bytes, size_t MaxBody = KMax
 // The body of a file, checked against the header's length and checksum but not read; and a
 // body wrapped as a file with its length and checksum. A file made from a changed body passes
 // every check of the wrapping, so only the body's own reader stands between it and the game.
+// The format version a body is read in comes from the header (Version, when given, says
+// which), and a body is wrapped in the version it was written in.
+constexpr uint32_t KReplayFormatVersion = 2;
 std::vector<uint8_t> ReplayBodyOf(const std::vector<uint8_t>& Bytes,
-                                  size_t MaxBody = KMaxReplayBody);
-std::vector<uint8_t> ReplayFileOfBody(const std::vector<uint8_t>& Body);
+                                  size_t MaxBody = KMaxReplayBody, uint32_t* Version = nullptr);
+std::vector<uint8_t> ReplayFileOfBody(const std::vector<uint8_t>& Body,
+                                      uint32_t Version = KReplayFormatVersion);
 
 // Written beside the target and renamed over it; throws EReplayError naming the file.
 void SaveReplay(const TReplay& Replay, const std::string& FileName);

@@ -28,7 +28,7 @@ size_t TFrameAnswers::Size() const {
          Present.size() + CursorPos.size() + ClientOrigin.size() + RefreshRate.size() +
          PacedRate.size() + ShowCursor.size() + JoystickCount.size() + OpenFont.size() +
          DisplayModes.size() + Placement.size() + CreateWindow.size() + JoystickOpen.size() +
-         JoystickRead.size() + Uploads.size();
+         JoystickRead.size() + Uploads.size() + RecordingSent.size();
 }
 
 void TTapeWriter::Ticks(uint32_t Now) {
@@ -203,6 +203,9 @@ void TTapeReader::ReadFrame(const uint8_t* Data, size_t Size, TFrameAnswers& Out
       }
       case TTapeTag::Upload:
         Out.Uploads.push_back(R.Byte() != 0);
+        break;
+      case TTapeTag::RecordingSent:
+        Out.RecordingSent.push_back(R.Byte() != 0);
         break;
       case TTapeTag::RefreshRate:
         Out.RefreshRate.push_back(R.Int());

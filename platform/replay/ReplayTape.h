@@ -35,6 +35,9 @@ enum class TTapeTag : uint8_t {
   JoystickRead = 18,
   OpenFont = 19,
   Upload = 20,  // a request of the network ended (and whether it was answered)
+  // The recording so far was handed to the upload begun in the frame before (or, false,
+  // the upload went without it)
+  RecordingSent = 21,
 };
 
 // Appends entries to a replay's tape.
@@ -73,6 +76,7 @@ struct TFrameAnswers {
   std::deque<std::pair<bool, TJoystickCaps>> JoystickOpen;
   std::deque<std::pair<bool, TJoystickPosition>> JoystickRead;
   std::deque<bool> Uploads;
+  std::deque<bool> RecordingSent;
 
   size_t Size() const;
 };

@@ -4,6 +4,8 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/LibraryFunction.h"
 
@@ -98,6 +100,18 @@ TSdlHttp::TSdlHttp() = default;
 TSdlHttp::~TSdlHttp() = default;
 
 bool TSdlHttp::Get(const THttpRequest& Request, std::string& Body) {
+  return Transfer(Request, nullptr, nullptr, Body);
+}
+
+bool TSdlHttp::Post(const THttpRequest& Request, const std::string& ContentType,
+                    const std::string& Body, std::string& Answer) {
+  return Transfer(Request, &ContentType, &Body, Answer);
+}
+
+bool TSdlHttp::Transfer(const THttpRequest& Request, const std::string* ContentType,
+                        const std::string* PostBody, std::string& Body) {
+  // An empty address asks for nothing: it fails at once, without loading the library.
+  if (Request.Url.empty()) return false;
   std::call_once(FLoadOnce, [this] {
     auto Curl = std::make_unique<TClient>();
     if (Curl->Load()) FClient = std::move(Curl);
@@ -107,7 +121,12 @@ bool TSdlHttp::Get(const THttpRequest& Request, std::string& Body) {
   CURL* Curl = Api.EasyInit();
   if (!Curl) return false;
   curl_slist* Headers = nullptr;
-  for (const std::string& H : Request.Headers) {
+  std::vector<std::string> Lines = Request.Headers;
+  if (ContentType) {
+    Lines.push_back("Content-Type: " + *ContentType);
+    Lines.push_back("Expect:");  // the body goes at once, without waiting for a 100 Continue
+  }
+  for (const std::string& H : Lines) {
     curl_slist* Longer = Api.SlistAppend(Headers, H.c_str());
     if (!Longer) {
       Api.SlistFreeAll(Headers);
@@ -118,7 +137,13 @@ bool TSdlHttp::Get(const THttpRequest& Request, std::string& Body) {
   }
   TReceived Received;
   Api.EasySetopt(Curl, CURLOPT_URL, Request.Url.c_str());
-  Api.EasySetopt(Curl, CURLOPT_HTTPGET, 1L);
+  if (PostBody) {
+    Api.EasySetopt(Curl, CURLOPT_POST, 1L);
+    Api.EasySetopt(Curl, CURLOPT_POSTFIELDS, PostBody->data());
+    Api.EasySetopt(Curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(PostBody->size()));
+  } else {
+    Api.EasySetopt(Curl, CURLOPT_HTTPGET, 1L);
+  }
   Api.EasySetopt(Curl, CURLOPT_HTTPHEADER, Headers);
   Api.EasySetopt(Curl, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
   Api.EasySetopt(Curl, CURLOPT_PROTOCOLS_STR, "http,https");

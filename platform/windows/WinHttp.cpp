@@ -4,11 +4,12 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/SdlHttp.h"
 #include "platform/windows/Wide.h"
 
-// The same client as libcurl's on Linux, through WinHTTP: one GET, no proxy whatever the
+// The same client as libcurl's on Linux, through WinHTTP: one GET or POST, no proxy whatever the
 // system's settings say, http and https only, no redirect followed, an HTTP error status
 // (400 and above) a failure, the answer at most 1 MB, and time-outs that bound the whole
 // request and not only each step. WinHTTP keeps the cookies servers set in its session, the
@@ -44,6 +45,18 @@ TSdlHttp::TSdlHttp() = default;
 TSdlHttp::~TSdlHttp() = default;
 
 bool TSdlHttp::Get(const THttpRequest& Request, std::string& Body) {
+  return Transfer(Request, nullptr, nullptr, Body);
+}
+
+bool TSdlHttp::Post(const THttpRequest& Request, const std::string& ContentType,
+                    const std::string& Body, std::string& Answer) {
+  return Transfer(Request, &ContentType, &Body, Answer);
+}
+
+bool TSdlHttp::Transfer(const THttpRequest& Request, const std::string* ContentType,
+                        const std::string* PostBody, std::string& Body) {
+  // An empty address asks for nothing: it fails at once, without opening a session.
+  if (Request.Url.empty()) return false;
   std::call_once(FLoadOnce, [this] {
     auto Client = std::make_unique<TClient>();
     // No agent string of our own: the request's headers carry the User-Agent, as with curl.
@@ -76,13 +89,16 @@ bool TSdlHttp::Get(const THttpRequest& Request, std::string& Body) {
 
   THandle Connection(WinHttpConnect(FClient->Session, Host.c_str(), Parts.nPort, 0));
   if (!Connection.H) return false;
-  THandle Req(WinHttpOpenRequest(Connection.H, L"GET", Path.c_str(), nullptr, WINHTTP_NO_REFERER,
+  THandle Req(WinHttpOpenRequest(Connection.H, PostBody ? L"POST" : L"GET", Path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                  WINHTTP_DEFAULT_ACCEPT_TYPES,
                                  Parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0));
   if (!Req.H) return false;
   DWORD Policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
   WinHttpSetOption(Req.H, WINHTTP_OPTION_REDIRECT_POLICY, &Policy, sizeof Policy);
-  for (const std::string& H : Request.Headers) {
+  std::vector<std::string> Lines = Request.Headers;
+  // WinHTTP sends a body at once, without asking for a 100 Continue first.
+  if (ContentType) Lines.push_back("Content-Type: " + *ContentType);
+  for (const std::string& H : Lines) {
     const std::wstring Line = WideOf(H);
     if (!WinHttpAddRequestHeaders(Req.H, Line.c_str(), static_cast<DWORD>(Line.size()),
                                   WINHTTP_ADDREQ_FLAG_ADD))
@@ -90,8 +106,10 @@ bool TSdlHttp::Get(const THttpRequest& Request, std::string& Body) {
   }
   const int Connect = Request.ConnectTimeoutMs < Left() ? Request.ConnectTimeoutMs : Left();
   if (!WinHttpSetTimeouts(Req.H, Connect, Connect, Left(), Left())) return false;
-  if (!WinHttpSendRequest(Req.H, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0,
-                          0) ||
+  // The body is sent in one piece with the request (the recordings are a few MB at most).
+  void* Data = PostBody ? const_cast<char*>(PostBody->data()) : WINHTTP_NO_REQUEST_DATA;
+  const DWORD DataSize = PostBody ? static_cast<DWORD>(PostBody->size()) : 0;
+  if (!WinHttpSendRequest(Req.H, WINHTTP_NO_ADDITIONAL_HEADERS, 0, Data, DataSize, DataSize, 0) ||
       Expired())
     return false;
   auto SetReceiveTimeout = [&Req](int Ms) {

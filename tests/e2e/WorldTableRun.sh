@@ -4,7 +4,8 @@
 # with real key presses (fire held, up and down in the airplanes' line of fire until the
 # lives run out), types a name, answers Yes to "Send the result", and checks that the
 # server's JSON and its table page list the name with the score the game kept in its own
-# table; then closes the game (Alt+F4, Y) and checks it ends with status 0.
+# table, and that the recording the game sent after it verifies the row within a minute;
+# then closes the game (Alt+F4, Y) and checks it ends with status 0.
 # The run starts from a beginner's table (ten modest results, written by the game's own
 # saving code), so that a scripted player's few hundred points enter it.
 #   WorldTableRun.sh GAME_DIR OUT_DIR SCORE_SERVER SEED_TABLE
@@ -30,7 +31,7 @@ e2e_cleanup() {
 # The server on a port the system picks, with a fresh table in the test's folder; it says
 # the port on its first line.
 rm -f "$OUT_DIR/scores.db" "$OUT_DIR/scores.db-journal" "$OUT_DIR/server.log"
-"$SERVER_BIN" --host 127.0.0.1 --port 0 --db "$OUT_DIR/scores.db" >"$OUT_DIR/server.log" 2>&1 &
+"$SERVER_BIN" --host 127.0.0.1 --port 0 --db "$OUT_DIR/scores.db" --game-data "$GAME_DIR" >"$OUT_DIR/server.log" 2>&1 &
 SERVER=$!
 PORT=
 for _ in $(seq 50); do
@@ -160,6 +161,31 @@ curl -s --max-time 5 "$BASE/cgi/version.pl?prg=Tallowbrackle&type=0&show" >"$OUT
 grep -q ">$NAME<" "$OUT_DIR/table.html" || fail "the table page does not list \"$NAME\""
 grep -q ">$SCORE<" "$OUT_DIR/table.html" || fail "the table page does not show the score $SCORE"
 echo "e2e: the table page lists \"$NAME\" with $SCORE"
+
+# After the GET the game POSTs its recording; the server plays it back and marks the row
+# verified within a minute, with the recording to download. The GET's row and the verified
+# one are one row, and the downloaded recording plays back to the same score.
+DEADLINE=$((SECONDS + 60))
+until case "$JSON" in *'"verified":true'*) true ;; *) false ;; esac; do
+  [ "$SECONDS" -lt "$DEADLINE" ] ||
+    fail "the result was not verified within a minute: $JSON; the server logged: $(cat "$OUT_DIR/server.log")"
+  sleep 0.5
+  JSON=$(curl -s --max-time 2 "$BASE/scores.json")
+done
+echo "$JSON" >"$OUT_DIR/scores-verified.json"
+ROWS=$(grep -o '"place"' <<<"$JSON" | wc -l)
+[ "$ROWS" = 1 ] || fail "the verified result is not the GET's row: $ROWS rows: $JSON"
+grep -q "\"score\":$SCORE,.*\"verified\":true" <<<"$JSON" || fail "the verified score is not $SCORE: $JSON"
+LINK=$(sed -n 's/.*"replay":"\([^"]*\)".*/\1/p' <<<"$JSON")
+[ -n "$LINK" ] || fail "the verified row has no recording: $JSON"
+curl -s --max-time 10 -o "$OUT_DIR/verified.tbr" "$BASE$LINK" || fail "the recording $LINK cannot be downloaded"
+REPLAY_BIN=$(dirname "$SERVER_BIN")/tallow-replay
+"$REPLAY_BIN" --data "$GAME_DIR" "$OUT_DIR/verified.tbr" >"$OUT_DIR/replay.txt" 2>&1 ||
+  fail "the downloaded recording does not play back: $(cat "$OUT_DIR/replay.txt")"
+grep -q "score $SCORE," "$OUT_DIR/replay.txt" || fail "the downloaded recording ends elsewhere: $(cat "$OUT_DIR/replay.txt")"
+curl -s --max-time 5 "$BASE/cgi/version.pl?prg=Tallowbrackle&type=0&show" | grep -q "href=\"$LINK\"" ||
+  fail "the table page does not link the recording $LINK"
+echo "e2e: verified by its recording ($LINK), which plays back to $SCORE"
 
 # The game shows its own table after the upload; Alt+F4, Y ends it with status 0, and the
 # saved table holds the same name and score.

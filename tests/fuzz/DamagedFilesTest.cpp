@@ -403,11 +403,14 @@ TEST(DamagedFiles, RecordingWithDamagedBytesIsRefusedWithItsMessage) {
 TEST(DamagedFiles, RecordingWithAChangedBodyUnderAGoodChecksumGivesAMessageOrAResult) {
   const std::string Scratch = (fs::temp_directory_path() / "tb-damaged-replay-b").string();
   fs::create_directories(Scratch);
-  const Bytes Body = ReplayBodyOf(GameRecording("bot-short.tbr"));
+  // Wrapped again in the format version it was written in.
+  uint32_t Version = 0;
+  const Bytes Body = ReplayBodyOf(GameRecording("bot-short.tbr"), KMaxReplayBody, &Version);
   int Read = 0, Refused = 0;
   for (size_t Cut = 0; Cut < Body.size(); Cut += 1 + Body.size() / 150) {
     const Bytes Cutted(Body.begin(), Body.begin() + static_cast<ptrdiff_t>(Cut));
-    (ReadAndPlayDamaged({"body cut at " + std::to_string(Cut), ReplayFileOfBody(Cutted)}, Scratch)
+    (ReadAndPlayDamaged({"body cut at " + std::to_string(Cut), ReplayFileOfBody(Cutted, Version)},
+                        Scratch)
          ? Read
          : Refused)++;
   }
@@ -419,7 +422,7 @@ TEST(DamagedFiles, RecordingWithAChangedBodyUnderAGoodChecksumGivesAMessageOrARe
       const size_t At = Random() % B.size();
       B[At] = static_cast<uint8_t>(Random());
     }
-    (ReadAndPlayDamaged({"body changed, round " + std::to_string(Round), ReplayFileOfBody(B)},
+    (ReadAndPlayDamaged({"body changed, round " + std::to_string(Round), ReplayFileOfBody(B, Version)},
                         Scratch)
          ? Read
          : Refused)++;
@@ -432,8 +435,9 @@ TEST(DamagedFiles, RecordingWithAChangedBodyUnderAGoodChecksumGivesAMessageOrARe
 
 // Headers that ask for too much are refused before anything is decompressed.
 TEST(DamagedFiles, RecordingsThatAskForTooMuchAreRefused) {
-  const Bytes Body = ReplayBodyOf(GameRecording("bot-short.tbr"));
-  Bytes Lying = ReplayFileOfBody(Body);
+  uint32_t Version = 0;
+  const Bytes Body = ReplayBodyOf(GameRecording("bot-short.tbr"), KMaxReplayBody, &Version);
+  Bytes Lying = ReplayFileOfBody(Body, Version);
   // The body's length in the header raised to 400 MB: more than the compressed bytes can
   // hold, and over the 16 MB asked for.
   for (int I = 0; I < 4; ++I) Lying[12 + I] = static_cast<uint8_t>((400u << 20) >> (8 * I));

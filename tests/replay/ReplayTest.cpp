@@ -315,7 +315,7 @@ TEST(ReplayFile, NamesWhatIsWrong) {
   const TCase Cases[] = {
       {{'h', 'e', 'l', 'l', 'o'}, "not a replay file"},
       {{Good.begin(), Good.begin() + 10}, "truncated: the header ends too soon"},
-      {NewerVersion, "format version 9 is not supported (this program reads version 1)"},
+      {NewerVersion, "format version 9 is not supported (this program reads versions 1 to 2)"},
       {{Good.begin(), Good.end() - 3}, "truncated: the compressed data ends too soon"},
   };
   for (const TCase& C : Cases) {

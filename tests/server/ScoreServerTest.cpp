@@ -57,11 +57,11 @@ TEST_P(ScoreServer, GameUploadAppearsOnThePageAndInJson) {
   EXPECT_EQ(Json.Status, 200);
   EXPECT_EQ(Json.Body,
             "[\n{\"place\":1,\"name\":\"Zed\",\"country\":\"___ab\",\"score\":9000,"
-            "\"date\":\"2025-12-08\"},\n"
+            "\"date\":\"2025-12-08\",\"verified\":false},\n"
             "{\"place\":2,\"name\":\"Duck\",\"country\":\"Suomi\",\"score\":4321,"
-            "\"date\":\"2025-12-06\"},\n"
+            "\"date\":\"2025-12-06\",\"verified\":false},\n"
             "{\"place\":3,\"name\":\"\",\"country\":\"_______\",\"score\":-5,"
-            "\"date\":\"2025-12-07\"}\n]\n");
+            "\"date\":\"2025-12-07\",\"verified\":false}\n]\n");
 
   S.Stop();
   const std::string Log = S.Log.str();

@@ -66,9 +66,9 @@ TEST_P(ScoreTable, TextsAreStoredAsGivenAndEscapedOnTheWayOut) {
   EXPECT_EQ(Json,
             "[\n{\"place\":1,\"name\":\"\\u003cscript\\u003ealert('x')\\u003c/script\\u003e "
             "\\u0026 \\\"Bob\\\"; DROP TABLE scores;--\",\"country\":\"tab\\there\\nnew\\\\line"
-            "\\u0001\xC3\xA4\\ufffd\",\"score\":20,\"date\":\"1970-01-02\"},\n"
+            "\\u0001\xC3\xA4\\ufffd\",\"score\":20,\"date\":\"1970-01-02\",\"verified\":false},\n"
             "{\"place\":2,\"name\":\"Duck\",\"country\":\"Suomi\",\"score\":10,"
-            "\"date\":\"2025-12-06\"}\n]\n");
+            "\"date\":\"2025-12-06\",\"verified\":false}\n]\n");
   EXPECT_EQ(ScoreTableJson({}), "[]\n");
   EXPECT_NE(ScoreTablePage({}).find("No results yet"), std::string::npos);
 }

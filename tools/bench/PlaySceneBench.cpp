@@ -7,7 +7,9 @@
 // and the picture presented. It runs twice: on the fake platform (its presenter keeps a
 // copy of the picture) and on SDL with the dummy video driver (the window's own presenter
 // and SDL_ttf text), each next to a plain copy of the 800 x 600 surface timed in the same
-// run. Sound and music are off: the figures are the picture's.
+// run. Sound and music are off: the figures are the picture's. On SDL it runs a second
+// time recorded, as the game always plays: the frame then ends with its state check and
+// the frame's part of the recording, and the whole frame is printed beside the unrecorded.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "shell/MainForm.h"
+#include "shell/Replay.h"
 #include "tools/bench/Bench.h"
 
 namespace {
@@ -32,7 +35,9 @@ constexpr int32_t KFrameMs = 11;  // 85 frames a second, the speed the game is t
 
 class TPlayScene {
  public:
-  TPlayScene(TPlatform& Platform, const std::string& GameDir) : Form(Platform) {
+  // With a Recorder, Platform is the recorder's and every frame is recorded.
+  TPlayScene(TPlatform& Platform, const std::string& GameDir, TGameRecorder* ARecorder = nullptr)
+      : Form(Platform), Recorder(ARecorder) {
     Form.DataRoot = GameDir;
     std::string Error;
     if (!Form.FormCreate(Error)) {
@@ -40,6 +45,7 @@ class TPlayScene {
       return;
     }
     Ok = true;
+    if (Recorder) Recorder->Started(Form);
     Form.StopMusic();
     Form.Options.MusicOn = false;
     Form.Options.SoundOn = false;
@@ -136,7 +142,7 @@ class TPlayScene {
 
   // Microseconds of each part of the last frame.
   struct TParts {
-    double Move = 0, Draw = 0, Text = 0, Present = 0;
+    double Move = 0, Draw = 0, Text = 0, Present = 0, Record = 0;
   };
 
   // One frame of play under the question: move (with every sprite's collision search) and
@@ -157,13 +163,16 @@ class TPlayScene {
     const auto T3 = TClock::now();
     Form.MDXDraw.Flip();
     const auto T4 = TClock::now();
+    if (Recorder) Recorder->FrameDone(Form);
+    const auto T5 = TClock::now();
     auto Us = [](TClock::time_point A, TClock::time_point B) {
       return std::chrono::duration<double, std::micro>(B - A).count();
     };
-    return {Us(T0, T1), Us(T1, T2), Us(T2, T3), Us(T3, T4)};
+    return {Us(T0, T1), Us(T1, T2), Us(T2, T3), Us(T3, T4), Us(T4, T5)};
   }
 
   TMForm Form;
+  TGameRecorder* Recorder;
   bool Ok = false;
 };
 
@@ -175,7 +184,11 @@ double Median(std::vector<double>& V) {
 
 // Runs the scene's frames and prints the whole frame's median, its parts' medians and the
 // plain copy of the surface, timed frame by frame in turn with the scene.
-void MeasureScene(TPlayScene& Scene, const char* Title, int32_t Frames) {
+struct TMedians {
+  double Frame = 0, Record = 0;
+};
+
+TMedians MeasureScene(TPlayScene& Scene, const char* Title, int32_t Frames) {
   // Let the scene settle into its mix of flights, explosions and falls first.
   for (int32_t I = 0; I < 200; ++I) {
     Scene.Frame();
@@ -183,7 +196,7 @@ void MeasureScene(TPlayScene& Scene, const char* Title, int32_t Frames) {
   }
   TDirectDrawSurface& Back = *Scene.Form.MDXDraw.Surface();
   TDirectDrawSurface Copy(Back.Width(), Back.Height());
-  std::vector<double> Whole, Move, Draw, Text, Present, Floor;
+  std::vector<double> Whole, Move, Draw, Text, Present, Record, Floor;
   int64_t LiveSum = 0;
   for (int32_t I = 0; I < std::max(Frames, 1); ++I) {
     Scene.Refill();
@@ -200,6 +213,7 @@ void MeasureScene(TPlayScene& Scene, const char* Title, int32_t Frames) {
     Draw.push_back(P.Draw);
     Text.push_back(P.Text);
     Present.push_back(P.Present);
+    Record.push_back(P.Record);
   }
   const double Frame = Median(Whole), Copied = Median(Floor);
   std::printf("  %s (%.1f of 70 objects live at the start of a frame, %d sprites in the tree)\n",
@@ -209,10 +223,12 @@ void MeasureScene(TPlayScene& Scene, const char* Title, int32_t Frames) {
   PrintFigure("fill and draw the sprite tree", Median(Draw));
   PrintFigure("question and display texts", Median(Text));
   PrintFigure("present", Median(Present));
+  if (Scene.Recorder) PrintFigure("record (the state check and the frame's input)", Median(Record));
   PrintFigure("whole frame", Frame);
   PrintFigure("plain copy of the 800x600 surface (floor)", Copied);
   PrintRatio("whole frame / plain copy", Copied > 0 ? Frame / Copied : 0);
   PrintRatio("whole frame / 600 us", Frame / 600.0, "< 1");
+  return {Frame, Median(Record)};
 }
 
 void RunPlayScene(const TBenchOptions& Options) {
@@ -230,9 +246,23 @@ void RunPlayScene(const TBenchOptions& Options) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   if (chdir(TB_BENCH_GAME_DIR) == 0) {
     auto Platform = std::make_unique<TSdlPlatform>();
+    TMedians Plain, Recorded;
     {
       TPlayScene Scene(*Platform, "");
-      if (Scene.Ok) MeasureScene(Scene, "SDL, dummy video driver", Options.Frames);
+      if (Scene.Ok) Plain = MeasureScene(Scene, "SDL, dummy video driver", Options.Frames);
+    }
+    {
+      TGameRecorder Recorder(*Platform);
+      TPlayScene Scene(Recorder.Platform(), "", &Recorder);
+      if (Scene.Ok)
+        Recorded = MeasureScene(Scene, "SDL, dummy video driver, recorded", Options.Frames);
+      Recorder.Stop();
+    }
+    if (Plain.Frame > 0 && Recorded.Frame > 0) {
+      PrintRatio("recorded frame / unrecorded frame", Recorded.Frame / Plain.Frame);
+      // The recording's own part, against the unrecorded frame: steadier than the ratio of
+      // two whole frames on a busy machine.
+      PrintRatio("recording's part / unrecorded frame", Recorded.Record / Plain.Frame, "< 0.05");
     }
     Platform.reset();
   }

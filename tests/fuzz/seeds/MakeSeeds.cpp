@@ -244,17 +244,20 @@ void Recordings(const fs::path& Folder) {
     Put(Folder / Game, Bytes(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()));
   }
   std::ifstream In(fs::path(TB_GAMES_DIR) / "bot-short.tbr", std::ios::binary);
-  const Bytes Body =
-      ReplayBodyOf(Bytes(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()));
+  // Wrapped again in the format version the test game was written in.
+  uint32_t Version = 0;
+  const Bytes Body = ReplayBodyOf(
+      Bytes(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()), KMaxReplayBody,
+      &Version);
   // Cut in the start files, in the recorded input and in the frames' checks.
   for (const size_t Cut : {Body.size() / 50, Body.size() / 2, Body.size() - 7})
     Put(Folder / ("cut-" + std::to_string(Cut) + ".tbr"),
-        ReplayFileOfBody(Bytes(Body.begin(), Body.begin() + static_cast<ptrdiff_t>(Cut))));
+        ReplayFileOfBody(Bytes(Body.begin(), Body.begin() + static_cast<ptrdiff_t>(Cut)), Version));
   // One byte changed at the same three depths, to values that make long varints and counts.
   for (const size_t At : {Body.size() / 50, Body.size() / 2, Body.size() - 7}) {
     Bytes B = Body;
     B[At] = 0xFF;
-    Put(Folder / ("changed-" + std::to_string(At) + ".tbr"), ReplayFileOfBody(B));
+    Put(Folder / ("changed-" + std::to_string(At) + ".tbr"), ReplayFileOfBody(B, Version));
   }
 }
 

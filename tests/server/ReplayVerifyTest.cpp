@@ -40,6 +40,7 @@ struct TSentGame {
   std::string Url;    // the GET
   std::string File;   // the recording POSTed after it
   std::string PostUrl;
+  int32_t PostTimeoutMs = 0;
   TReplay Whole;      // the whole session, to the end of the run
   size_t SendFrame = 0;
 };
@@ -93,6 +94,7 @@ TSentGame PlayAndSend() {
   if (!Fake.FakeHttp.Posts.empty()) {
     Game.File = Fake.FakeHttp.Posts.back().Body;
     Game.PostUrl = Fake.FakeHttp.Posts.back().Request.Url;
+    Game.PostTimeoutMs = Fake.FakeHttp.Posts.back().Request.TimeoutMs;
   }
   Game.Whole = Recorder.Replay();
   return Game;
@@ -137,6 +139,9 @@ TEST(ReplayUpload, TheGamePostsItsRecordingUpToTheSendAfterTheGet) {
   ASSERT_FALSE(Game.Url.empty());
   ASSERT_FALSE(Game.File.empty()) << "no recording was posted";
   EXPECT_NE(Game.PostUrl.find("/replays"), std::string::npos) << Game.PostUrl;
+  // What is left of the GET's budget.
+  EXPECT_GT(Game.PostTimeoutMs, 0);
+  EXPECT_LE(Game.PostTimeoutMs, THttpRequest().TimeoutMs);
   const TReplay Sent = ParseReplayFile(Bytes(Game.File));
   EXPECT_EQ(Sent.GameVersion, GameVersion());
   // Every frame up to the one that started the send, that one included, and no more.

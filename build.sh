@@ -7,7 +7,8 @@
 #                     sanitizer tree build-asan and run the unit tests and the fuzz targets
 #                     there (TB_FUZZ_SECONDS per fuzz target, 20 by default); between
 #                     the two, build-odr links every program with LTO to find two
-#                     definitions of one name
+#                     definitions of one name; last the Windows tree build-win, its
+#                     tests run under Wine
 #   ./build.sh windows  build the Windows release build-win/TallowBrackles-win64.zip
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
@@ -110,13 +111,20 @@ case "$1" in
     exec ./tallowbrackles
     ;;
   test)
-    install_missing
+    install_missing "${WINDOWS_PACKAGES[@]}"
     build
     status=0
     (cd build && ctest --output-on-failure --timeout 600 -j"$(nproc)") || status=1
     build_odr_checked || status=1
     build_sanitized
     (cd build-asan && ctest --output-on-failure --timeout 600 -j"$(nproc)") || status=1
+    # The Windows tree under Wine: the unit tests, the recorded games, the release end to end.
+    windows_start=$SECONDS
+    build_windows
+    make_wine_prefix
+    (cd build-win && ctest --output-on-failure --timeout 600 -j"$(nproc)") || status=1
+    WINEPREFIX="$PWD/build-win/wine" wineserver -k 2>/dev/null || true
+    echo "The Windows tree, its libraries and its tests took $((SECONDS - windows_start)) s"
     exit $status
     ;;
   deb)

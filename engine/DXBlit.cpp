@@ -277,6 +277,13 @@ void BlitDrawBlended(TDirectDrawSurface& Dest, const TRect& DestRect, const TDir
   const TSourceSpan SX = Axis(SrcRect.Left, SrcRect.Right);
   const TSourceSpan SY = Axis(SrcRect.Top, SrcRect.Bottom);
   if (SX.Size() == 0 || SY.Size() == 0) return;
+  // Whole opacity at 1:1 draws what the plain copy draws (the same pixels read, the same
+  // clipping, the key skipped alike), and that copies the keyed pattern's runs instead of
+  // testing each pixel: a faded-in menu button is drawn this way every frame.
+  if (Alpha >= 255 && SX.Size() == DW && SY.Size() == DH) {
+    BlitDraw(Dest, DestRect.Left, DestRect.Top, Src, SrcRect, Transparent);
+    return;
+  }
 
   // 16.16 source steps per destination pixel; offset I samples source (I * Step) >> 16,
   // which stays below the source size for every I < destination size.

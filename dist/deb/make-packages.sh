@@ -98,7 +98,7 @@ font_package() {
     die "the font $file of \"$1\" comes from no package"
 }
 
-# control PACKAGE DEPENDS DESCRIPTION_FILE SECTION: DEBIAN/control and md5sums.
+# control PACKAGE DEPENDS DESCRIPTION_FILE SECTION [RECOMMENDS]: DEBIAN/control and md5sums.
 control() {
   local root="$STAGE/$1" size
   size=$(du -sk --exclude=DEBIAN "$root" | cut -f1)
@@ -110,6 +110,7 @@ control() {
     echo "Maintainer: $MAINTAINER"
     echo "Installed-Size: $size"
     echo "Depends: $2"
+    [ -z "${5:-}" ] || echo "Recommends: $5"
     echo "Section: $4"
     echo "Priority: optional"
     echo "Homepage: $HOMEPAGE"
@@ -163,5 +164,8 @@ for SCRIPT in postinst prerm postrm; do
   install -m 755 "$DEB_DIR/tallowbrackles-server.$SCRIPT" "$SERVER_ROOT/DEBIAN/$SCRIPT"
 done
 SERVER_DEPENDS="adduser, $(depends_of "$SERVER_ROOT/usr/bin/tallow-scores")"
-control tallowbrackles-server "$SERVER_DEPENDS" "$DEB_DIR/tallowbrackles-server.description" net
+# The server verifies a sent result by playing its recording back with the game's own packs,
+# found where the game's package puts them; the recording must come from the same version.
+control tallowbrackles-server "$SERVER_DEPENDS" "$DEB_DIR/tallowbrackles-server.description" net \
+  "tallowbrackles (= $TB_VERSION)"
 build_deb tallowbrackles-server

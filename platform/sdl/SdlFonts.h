@@ -4,10 +4,12 @@
 // shipped fonts on Windows (see FontFiles.h); fonts are opened at 96 DPI so that point sizes
 // give the pixel sizes the game was laid out with.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -44,4 +46,13 @@ class TSdlFonts final : public IFontSystem {
   std::unique_ptr<TFontFiles> FFiles;
   std::vector<_TTF_Font*> FFonts;  // handle i is FFonts[i - 1]
   std::map<std::tuple<std::string, int32_t, bool>, TFontHandle> FByKey;
+  // A rendered text: its glyphs' colour and coverage, ARGB, W x H.
+  struct TRenderedText {
+    int32_t W = 0, H = 0;
+    std::vector<uint32_t> Pixels;
+  };
+  const TRenderedText* Rendered(TFontHandle Font, const std::string& Text, uint32_t Colour);
+  std::map<std::tuple<TFontHandle, uint32_t, std::string>, TRenderedText> FRendered;
+  // Measured texts: (font, text) -> (width, height).
+  std::map<std::pair<TFontHandle, std::string>, std::pair<int32_t, int32_t>> FExtents;
 };

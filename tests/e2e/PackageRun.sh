@@ -220,10 +220,12 @@ for TRY in 1 2 3; do
   SERVER=
 done
 [ -n "$SERVER" ] || fail "the installed server did not answer: $(cat "$OUT_DIR/server.log")"
+grep -qF "with the game in /usr/share/games/tallowbrackles/" "$OUT_DIR/server.log" ||
+  fail "the installed server does not verify with the installed game: $(cat "$OUT_DIR/server.log")"
 kill "$SERVER" 2>/dev/null
 wait "$SERVER" 2>/dev/null
 SERVER=
-say "the server's user and unit are there, and the installed server answers as that user"
+say "the server's user and unit are there, and the installed server answers as that user, verifying with the installed game"
 
 # Both purged: nothing of them may be left, and the player's saves stay.
 "${APT[@]}" purge "$GAME_PKG" "$SERVER_PKG" >>"$OUT_DIR/apt.log" 2>&1 ||

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/Letterbox.h"
@@ -111,6 +112,52 @@ TEST(SdlFonts, GameFacesMatchInstalledFontsAt96Dpi) {
   EXPECT_GT(Untouched, 64 * 32 / 2);
   // Drawing far outside the picture is clipped away without touching memory.
   Fonts.DrawText(Mono, "II", 0x00FFFFFF, Picture.data(), 64, 32, 64 * 4, -500, 900);
+}
+
+TEST(SdlFonts, KeptSizesAnswerAsAFreshMeasure) {
+  TSdlFonts Kept(TB_SOURCE_DIR "/platform/sdl/fonts.conf");
+  TSdlFonts Fresh(TB_SOURCE_DIR "/platform/sdl/fonts.conf");
+  const TFontHandle Small = Kept.OpenFont("Courier", 12, false);
+  const TFontHandle Big = Kept.OpenFont("Courier", 20, true);
+  ASSERT_NE(Small, 0);
+  ASSERT_NE(Big, 0);
+  auto Measure = [](TSdlFonts& Fonts, TFontHandle Font, const std::string& Text) {
+    int32_t W = -1, H = -1;
+    Fonts.TextExtent(Font, Text, W, H);
+    return std::make_pair(W, H);
+  };
+  const std::vector<std::string> Texts = {"", "1", "Score: 1200", "Score: 12000"};
+  std::vector<std::pair<int32_t, int32_t>> First;
+  for (const TFontHandle Font : {Small, Big})
+    for (const std::string& T : Texts) First.push_back(Measure(Kept, Font, T));
+  // The same text in another font is another size, and a longer text a wider one.
+  EXPECT_NE(First[2], First[6]);
+  EXPECT_LT(First[2].first, First[3].first);
+  // Again, and again after many other texts have filled the store and started it over.
+  for (int32_t Round = 0; Round < 2; ++Round) {
+    size_t I = 0;
+    for (const TFontHandle Font : {Small, Big})
+      for (const std::string& T : Texts) EXPECT_EQ(Measure(Kept, Font, T), First[I++]) << T;
+    for (int32_t N = 0; N < 700; ++N) Measure(Kept, Small, std::to_string(N));
+  }
+  const TFontHandle FreshBig = Fresh.OpenFont("Courier", 20, true);
+  EXPECT_EQ(Measure(Fresh, FreshBig, "Score: 1200"), First[6]);
+  EXPECT_EQ(Measure(Kept, 99, "1"), std::make_pair(0, 0));  // no such font
+
+  // Kept renderings draw what a fresh one draws, in their own colour, wherever they go.
+  auto Draw = [](TSdlFonts& Fonts, TFontHandle Font, uint32_t Colour, int32_t X,
+                 const std::string& Text = "Score: 1200") {
+    std::vector<uint32_t> Picture(120 * 40, 0x00203040u);
+    Fonts.DrawText(Font, Text, Colour, Picture.data(), 120, 40, 120 * 4, X, 4);
+    return Picture;
+  };
+  const std::vector<uint32_t> Red = Draw(Fresh, FreshBig, 0x00FF0000u, 3);
+  EXPECT_NE(Red, std::vector<uint32_t>(120 * 40, 0x00203040u));
+  for (int32_t Round = 0; Round < 3; ++Round) EXPECT_EQ(Draw(Kept, Big, 0x00FF0000u, 3), Red);
+  EXPECT_NE(Draw(Kept, Big, 0x0000FF00u, 3), Red);
+  EXPECT_EQ(Draw(Kept, Big, 0x00FF0000u, -7), Draw(Fresh, FreshBig, 0x00FF0000u, -7));
+  for (int32_t N = 0; N < 200; ++N) Draw(Kept, Small, 0x00FFFFFFu, N % 50, std::to_string(N));
+  EXPECT_EQ(Draw(Kept, Big, 0x00FF0000u, 3), Red);
 }
 
 TEST(Letterbox, PictureKeepsItsAspectCentred) {

@@ -28,20 +28,7 @@
 #include "server/ScoreServer.h"
 #include "server/ScoreStore.h"
 #include "services/WorldScore.h"
-
-// A folder under the system's temporary folder, removed with everything in it at the end.
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::string Pattern = (std::filesystem::temp_directory_path() / "tallow-scores-XXXXXX");
-    Path = mkdtemp(Pattern.data()) ? Pattern : std::string();
-  }
-  ~TTempFolder() {
-    std::error_code Ignored;
-    if (!Path.empty()) std::filesystem::remove_all(Path, Ignored);
-  }
-  std::string Path;
-};
+#include "tools/scoresload/LocalServer.h"
 
 // "type=0|name=...|..." filled with "0" to a multiple of 5, as the game fills it, from any
 // field texts (the game's own builder takes only what the game can send).

@@ -22,8 +22,6 @@
 #include "ServerFixture.h"
 #include "server/ScorePages.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int kClients = 8;
@@ -44,46 +42,6 @@ std::set<std::string> StoredNames(TScoreStore& Store) {
   for (const TScoreRow& R : Store.Best(1000000)) Names.insert(R.Name);
   return Names;
 }
-
-// The real program on a table, its log in a file; killed at the end if still running.
-class TServerProcess {
- public:
-  TServerProcess(const std::string& Db, const std::string& LogFile) {
-    const std::string Program = TB_BINARY_DIR "/bin/tallow-scores";
-    std::vector<std::string> Args = {Program, "--port", "0", "--host", "127.0.0.1", "--db", Db,
-                                     "--uploads-per-minute", "100000"};
-    std::vector<char*> Argv;
-    for (std::string& A : Args) Argv.push_back(A.data());
-    Argv.push_back(nullptr);
-    posix_spawn_file_actions_t Files;
-    posix_spawn_file_actions_init(&Files);
-    posix_spawn_file_actions_addopen(&Files, 1, LogFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    if (posix_spawn(&Pid, Program.c_str(), &Files, nullptr, Argv.data(), environ) != 0) Pid = 0;
-    posix_spawn_file_actions_destroy(&Files);
-    // The first line names the port it found.
-    for (int Try = 0; Pid > 0 && Try < 1000 && Port == 0; ++Try) {
-      std::ifstream In(LogFile);
-      std::string Line;
-      if (std::getline(In, Line) && Line.find("listening on 127.0.0.1:") != std::string::npos)
-        Port = std::stoi(Line.substr(Line.rfind(':') + 1));
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  ~TServerProcess() { Kill(); }
-  // SIGKILL; true when it was running until then.
-  bool Kill() {
-    if (Pid <= 0) return false;
-    kill(Pid, SIGKILL);
-    int Status = 0;
-    waitpid(Pid, &Status, 0);
-    Pid = 0;
-    return WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL;
-  }
-  pid_t Pid = 0;
-  int32_t Port = 0;
-};
 
 class ServerLoad : public testing::TestWithParam<TStoreKind> {};
 
@@ -125,7 +83,8 @@ TEST_P(ServerLoad, KilledMidLoadKeepsEveryAnsweredUpload) {
   std::vector<std::unique_ptr<TServerProcess>> Servers;
   for (int I = 0; I < (Shared ? 2 : 1); ++I) {
     Servers.push_back(std::make_unique<TServerProcess>(
-        Scratch.Where, Scratch.Folder.Path + "/log" + std::to_string(I) + ".txt"));
+        TB_BINARY_DIR "/bin/tallow-scores", Scratch.Where,
+        Scratch.Folder.Path + "/log" + std::to_string(I) + ".txt"));
     ASSERT_GT(Servers.back()->Port, 0) << "server " << I << " did not start";
   }
   const int32_t Victim = Servers[0]->Port;

@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "tools/bench/Bench.h"
+#include "tools/bench/ChildProgram.h"
 
-extern char** environ;
 
 namespace {
 
@@ -153,28 +153,9 @@ class TChild {
   bool Start(const std::string& Program, const std::string& Folder) {
     int Pipe[2];
     if (pipe2(Pipe, O_CLOEXEC) != 0) return false;
-    std::vector<std::string> Env;
-    for (char** E = environ; *E; ++E) {
-      const std::string Entry = *E;
-      if (Entry.rfind("TB_PROBE_", 0) == 0 || Entry.rfind("SDL_VIDEODRIVER=", 0) == 0) continue;
-      Env.push_back(Entry);
-    }
+    std::vector<std::string> Env = EnvironmentForChild();
     Env.push_back("TB_PROBE_FRAME_FD=" + std::to_string(kFrameFd));
-    std::vector<char*> EnvPointers;
-    for (const std::string& E : Env) EnvPointers.push_back(const_cast<char*>(E.c_str()));
-    EnvPointers.push_back(nullptr);
-    FPid = fork();
-    if (FPid == 0) {
-      dup2(Pipe[1], kFrameFd);
-      const int Null = open("/dev/null", O_RDWR);
-      dup2(Null, 0);
-      dup2(Null, 1);
-      dup2(Null, 2);
-      if (chdir(Folder.c_str()) != 0) _exit(126);
-      char* Argv[] = {const_cast<char*>(Program.c_str()), nullptr};
-      execve(Program.c_str(), Argv, EnvPointers.data());
-      _exit(127);
-    }
+    FPid = StartChildProgram(Program, Folder, Env, Pipe[1], kFrameFd);
     close(Pipe[1]);
     if (FPid < 0) {
       close(Pipe[0]);

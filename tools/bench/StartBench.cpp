@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "tools/bench/Bench.h"
+#include "tools/bench/ChildProgram.h"
 
-extern char** environ;
 
 namespace {
 
@@ -44,12 +44,7 @@ int64_t NowMicros() {
 
 // Environment of the child: ours with SDL_VIDEODRIVER set or removed, and the probe's two.
 std::vector<std::string> ChildEnvironment(const char* VideoDriver, int ProbeFd) {
-  std::vector<std::string> Env;
-  for (char** E = environ; *E; ++E) {
-    const std::string Entry = *E;
-    if (Entry.rfind("SDL_VIDEODRIVER=", 0) == 0 || Entry.rfind("TB_PROBE_", 0) == 0) continue;
-    Env.push_back(Entry);
-  }
+  std::vector<std::string> Env = EnvironmentForChild();
   if (VideoDriver) Env.push_back(std::string("SDL_VIDEODRIVER=") + VideoDriver);
   Env.push_back("TB_PROBE_PICTURE_FD=" + std::to_string(ProbeFd));
   Env.push_back("TB_PROBE_QUIT_AFTER=" + std::to_string(kPicturesShown));
@@ -64,23 +59,8 @@ TStartRun StartOnce(const std::string& Program, const std::string& Folder,
   // The child's end must survive exec: give it a fixed number without close-on-exec.
   constexpr int kChildFd = 9;
   const std::vector<std::string> Env = ChildEnvironment(VideoDriver, kChildFd);
-  std::vector<char*> EnvPointers;
-  for (const std::string& E : Env) EnvPointers.push_back(const_cast<char*>(E.c_str()));
-  EnvPointers.push_back(nullptr);
-
   const int64_t Start = NowMicros();
-  const pid_t Child = fork();
-  if (Child == 0) {
-    dup2(Pipe[1], kChildFd);  // dup2 clears close-on-exec on the copy
-    const int Null = open("/dev/null", O_RDWR);
-    dup2(Null, 0);
-    dup2(Null, 1);
-    dup2(Null, 2);
-    if (chdir(Folder.c_str()) != 0) _exit(126);
-    char* Argv[] = {const_cast<char*>(Program.c_str()), nullptr};
-    execve(Program.c_str(), Argv, EnvPointers.data());
-    _exit(127);
-  }
+  const pid_t Child = StartChildProgram(Program, Folder, Env, Pipe[1], kChildFd);
   close(Pipe[1]);
   if (Child < 0) {
     close(Pipe[0]);

@@ -39,8 +39,7 @@
 #include "server/ScoreStore.h"
 #include "services/OnlineConfig.h"
 #include "services/WorldScore.h"
-
-extern char** environ;
+#include "tools/scoresload/LocalServer.h"
 
 namespace {
 
@@ -95,54 +94,6 @@ int Get(const std::string& From, int32_t Port, const std::string& Path, int Time
   return std::atoi(Answer.c_str() + 9);
 }
 
-class TTempFolder {
- public:
-  TTempFolder() {
-    std::string Pattern = (std::filesystem::temp_directory_path() / "tallow-load-XXXXXX");
-    Path = mkdtemp(Pattern.data()) ? Pattern : std::string();
-  }
-  ~TTempFolder() {
-    std::error_code Ignored;
-    if (!Path.empty()) std::filesystem::remove_all(Path, Ignored);
-  }
-  std::string Path;
-};
-
-// tallow-scores on 127.0.0.1 at a free port, its log in a file; stopped at the end.
-class TServer {
- public:
-  TServer(const std::string& Db, const std::string& LogFile, std::vector<std::string> Extra = {}) {
-    const std::string Program = TB_BIN_DIR "/tallow-scores";
-    std::vector<std::string> Args = {Program, "--port",     "0",  "--host", "127.0.0.1",
-                                     "--db",  Db,           "--uploads-per-minute", "100000"};
-    Args.insert(Args.end(), Extra.begin(), Extra.end());
-    std::vector<char*> Argv;
-    for (std::string& A : Args) Argv.push_back(A.data());
-    Argv.push_back(nullptr);
-    posix_spawn_file_actions_t Files;
-    posix_spawn_file_actions_init(&Files);
-    posix_spawn_file_actions_addopen(&Files, 1, LogFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    if (posix_spawn(&Pid, Program.c_str(), &Files, nullptr, Argv.data(), environ) != 0) Pid = 0;
-    posix_spawn_file_actions_destroy(&Files);
-    for (int Try = 0; Pid > 0 && Try < 1000 && Port == 0; ++Try) {
-      std::ifstream In(LogFile);
-      std::string Line;
-      if (std::getline(In, Line) && Line.find("listening on 127.0.0.1:") != std::string::npos)
-        Port = std::stoi(Line.substr(Line.rfind(':') + 1));
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  ~TServer() {
-    if (Pid <= 0) return;
-    kill(Pid, SIGTERM);
-    waitpid(Pid, nullptr, 0);
-  }
-  pid_t Pid = 0;
-  int32_t Port = 0;
-};
-
 // The scratch PostgreSQL cluster of the tests, and a fresh database in it per run.
 class TPostgres {
  public:
@@ -195,8 +146,8 @@ void SlowClients(const TTempFolder& Folder) {
   constexpr int kHeld = 1000;
   constexpr int kPages = 100;
   constexpr int kPageGapMs = 350;  // 35 s of pages: past the server's 30 s deadline
-  TServer Server(Folder.Path + "/slow.db", Folder.Path + "/slow.log",
-                 {"--connections-per-address", "200"});
+  TServerProcess Server(TB_BIN_DIR "/tallow-scores", Folder.Path + "/slow.db",
+                        Folder.Path + "/slow.log", {"--connections-per-address", "200"});
   if (Server.Port == 0) {
     std::cout << "slow: the server did not start\n";
     return;
@@ -299,10 +250,10 @@ void SlowClients(const TTempFolder& Folder) {
 // Total uploads from Clients clients over the servers on Db; prints the figures.
 void Uploads(const std::string& Title, const std::string& Db, const TTempFolder& Folder,
              int Servers, int Total, int Clients) {
-  std::vector<std::unique_ptr<TServer>> Running;
+  std::vector<std::unique_ptr<TServerProcess>> Running;
   for (int I = 0; I < Servers; ++I) {
-    Running.push_back(std::make_unique<TServer>(
-        Db, Folder.Path + "/uploads" + std::to_string(I) + ".log"));
+    Running.push_back(std::make_unique<TServerProcess>(
+        TB_BIN_DIR "/tallow-scores", Db, Folder.Path + "/uploads" + std::to_string(I) + ".log"));
     if (Running.back()->Port == 0) {
       std::cout << Title << ": server " << I << " did not start\n";
       return;

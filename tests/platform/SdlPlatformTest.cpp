@@ -115,8 +115,9 @@ TEST(SdlFonts, GameFacesMatchInstalledFontsAt96Dpi) {
 }
 
 TEST(SdlFonts, KeptSizesAnswerAsAFreshMeasure) {
-  TSdlFonts Kept(TB_SOURCE_DIR "/platform/sdl/fonts.conf");
-  TSdlFonts Fresh(TB_SOURCE_DIR "/platform/sdl/fonts.conf");
+  // The playable folder's alias file, as above: on Windows the fonts stand beside it.
+  TSdlFonts Kept(TB_BINARY_DIR "/game/Data/fonts.conf");
+  TSdlFonts Fresh(TB_BINARY_DIR "/game/Data/fonts.conf");
   const TFontHandle Small = Kept.OpenFont("Courier", 12, false);
   const TFontHandle Big = Kept.OpenFont("Courier", 20, true);
   ASSERT_NE(Small, 0);

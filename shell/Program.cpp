@@ -3,6 +3,7 @@
 // game read from the machine, bounded to eight hours): a result sent to the world table
 // takes the recording along, for the server to verify by playing it back. With --record
 // FILE the recording is also kept in a replay file at the end, which tallow-replay plays.
+// --version prints the program's version (the build's, from the top CMakeLists.txt).
 // One copy runs per save folder; the end of the session (a termination signal) saves and
 // ends without a question.
 
@@ -14,6 +15,7 @@
 
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
+#include "platform/Places.h"
 #include "platform/SessionEnd.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "shell/MainForm.h"
@@ -48,11 +50,16 @@ int main(int argc, char** argv) {
   for (int I = 1; I < argc; ++I) {
     if (std::strcmp(argv[I], "--record") == 0 && I + 1 < argc) {
       RecordFile = argv[++I];
+    } else if (std::strcmp(argv[I], "--version") == 0) {
+      std::printf("Tallow Brackles %s\n", TB_VERSION);
+      return 0;
     } else {
-      std::fprintf(stderr, "usage: %s [--record FILE]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--record FILE] [--version]\n", argv[0]);
       return 2;
     }
   }
+  // Before anything is read or written: on Windows this may change the working directory.
+  const TGamePlaces Places = SettleGamePlaces();
   if (!RecordFile.empty()) {
     // Find out now, not after the game, that the recording could not be kept.
     const std::string Probe = RecordFile + ".tmp";
@@ -75,6 +82,7 @@ int main(int argc, char** argv) {
   std::string Error;
   try {
     TMForm MForm(Platform);
+    MForm.SaveRoot = Places.SaveRoot;
     // Before the window goes (and waits for an upload still running), the recorder stops
     // holding requests for frames that will not come.
     const TStopRecorder StopFirst{Recorder.get()};

@@ -1,10 +1,12 @@
 #pragma once
-// Text through SDL2_ttf. Face names are matched by fontconfig with the game's own alias
-// file (Data/fonts.conf) on top of the system's configuration; fonts are opened at 96 DPI
-// so that point sizes give the pixel sizes the game was laid out with.
+// Text through SDL2_ttf. Face names are matched with the game's own alias file
+// (Data/fonts.conf): by fontconfig on top of the system's configuration on Linux, over the
+// shipped fonts on Windows (see FontFiles.h); fonts are opened at 96 DPI so that point sizes
+// give the pixel sizes the game was laid out with.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -13,13 +15,12 @@
 #include "platform/Platform.h"
 
 struct _TTF_Font;
-struct _FcConfig;
 struct TTextLibraries;
+class TFontFiles;
 
 class TSdlFonts final : public IFontSystem {
  public:
-  explicit TSdlFonts(std::string ConfigFile = "Data/fonts.conf")
-      : FConfigFile(std::move(ConfigFile)) {}
+  explicit TSdlFonts(std::string ConfigFile = "Data/fonts.conf");
   ~TSdlFonts() override;
   TSdlFonts(const TSdlFonts&) = delete;
   TSdlFonts& operator=(const TSdlFonts&) = delete;
@@ -30,7 +31,7 @@ class TSdlFonts final : public IFontSystem {
   void DrawText(TFontHandle Font, const std::string& Text, uint32_t Colour, uint32_t* Pixels,
                 int32_t Width, int32_t Height, int32_t PitchBytes, int32_t X, int32_t Y) override;
 
-  // The file fontconfig chose for a face (empty when none), for diagnostics and tests.
+  // The file chosen for a face (empty when none), for diagnostics and tests.
   std::string MatchFile(const std::string& Face, bool Bold, int& Index, bool& IsBold);
 
  private:
@@ -38,11 +39,11 @@ class TSdlFonts final : public IFontSystem {
   _TTF_Font* Get(TFontHandle Font);
 
   std::string FConfigFile;
-  // SDL_ttf and fontconfig, loaded by Start; null when they could not be.
+  // SDL_ttf, loaded by Start; null when it could not be.
   const TTextLibraries* FLib = nullptr;
   bool FStarted = false;
   bool FTtfStarted = false;
-  _FcConfig* FConfig = nullptr;
+  std::unique_ptr<TFontFiles> FFiles;
   std::vector<_TTF_Font*> FFonts;  // handle i is FFonts[i - 1]
   std::map<std::tuple<std::string, int32_t, bool>, TFontHandle> FByKey;
   // A rendered text: its glyphs' colour and coverage, ARGB, W x H.

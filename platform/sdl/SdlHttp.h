@@ -1,6 +1,7 @@
 #pragma once
-// HTTP GET and POST through libcurl with bounded time-outs (by default connect 5 s, whole request
-// 10 s), so an unreachable server never holds the game for long. Every failure answers
+// HTTP GET and POST with bounded time-outs (by default connect 5 s, whole request 10 s), so
+// an unreachable server never holds the game for long: through libcurl on Linux
+// (sdl/SdlHttp.cpp), through WinHTTP on Windows (windows/WinHttp.cpp). Every failure answers
 // false, a missing libcurl included. Cookies live in one in-memory jar shared by every
 // request of the run; requests may run on worker threads.
 
@@ -23,7 +24,8 @@ class TSdlHttp final : public IHttpClient {
   // A GET when PostBody is nullptr.
   bool Transfer(const THttpRequest& Request, const std::string* ContentType,
                 const std::string* PostBody, std::string& Answer);
-  struct TCurl;
+  // The system's client: libcurl's handles, or WinHTTP's session.
+  struct TClient;
   std::once_flag FLoadOnce;
-  std::unique_ptr<TCurl> FCurl;
+  std::unique_ptr<TClient> FClient;
 };

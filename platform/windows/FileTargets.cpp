@@ -7,25 +7,9 @@
 #include <iterator>
 
 #include "platform/Files.h"
+#include "platform/windows/Wide.h"
 
 namespace {
-
-std::wstring Wide(const std::string& Utf8) {
-  const int N =
-      MultiByteToWideChar(CP_UTF8, 0, Utf8.data(), static_cast<int>(Utf8.size()), nullptr, 0);
-  std::wstring W(static_cast<size_t>(N), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, Utf8.data(), static_cast<int>(Utf8.size()), W.data(), N);
-  return W;
-}
-
-std::string Utf8(const std::wstring& Wide) {
-  const int N = WideCharToMultiByte(CP_UTF8, 0, Wide.data(), static_cast<int>(Wide.size()), nullptr,
-                                    0, nullptr, nullptr);
-  std::string U(static_cast<size_t>(N), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, Wide.data(), static_cast<int>(Wide.size()), U.data(), N, nullptr,
-                      nullptr);
-  return U;
-}
 
 bool IsAlnum(char C) {
   return (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
@@ -60,12 +44,12 @@ std::vector<std::string> TempFilesBeside(const std::string& Target) {
   if (Base.empty()) return Found;
   const std::string Prefix = Folder.empty() ? std::string() : Folder + "/";
   WIN32_FIND_DATAW Entry;
-  const HANDLE Find = FindFirstFileW(Wide(Prefix + Base + ".*").c_str(), &Entry);
+  const HANDLE Find = FindFirstFileW(WideOf(Prefix + Base + ".*").c_str(), &Entry);
   if (Find == INVALID_HANDLE_VALUE) return Found;
   do {
     if (Entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
       continue;
-    const std::string Name = Utf8(Entry.cFileName);
+    const std::string Name = Utf8Of(std::wstring(Entry.cFileName));
     // Names are compared as the system does, without regard to case.
     if (Name.size() <= Base.size() + 1 || _strnicmp(Name.c_str(), Base.c_str(), Base.size()) != 0 ||
         Name[Base.size()] != '.' || !IsTempSuffix(Name.substr(Base.size() + 1)))
@@ -77,7 +61,7 @@ std::vector<std::string> TempFilesBeside(const std::string& Target) {
 }
 
 std::string ResolveLinks(const std::string& Name) {
-  const std::wstring W = Wide(Name);
+  const std::wstring W = WideOf(Name);
   const DWORD Attributes = GetFileAttributesW(W.c_str());
   if (Attributes == INVALID_FILE_ATTRIBUTES || !(Attributes & FILE_ATTRIBUTE_REPARSE_POINT))
     return Name;
@@ -94,5 +78,5 @@ std::string ResolveLinks(const std::string& Name) {
   std::wstring Final(Buffer, N);
   // "\\?\C:\..." is the long form of "C:\...".
   if (Final.rfind(L"\\\\?\\", 0) == 0 && Final.rfind(L"\\\\?\\UNC\\", 0) != 0) Final.erase(0, 4);
-  return Utf8(Final);
+  return Utf8Of(Final);
 }

@@ -71,7 +71,8 @@ TEST(SdlText, Latin1RoundTripsThroughUtf8) {
 }
 
 TEST(SdlFonts, GameFacesMatchInstalledFontsAt96Dpi) {
-  TSdlFonts Fonts(TB_SOURCE_DIR "/platform/sdl/fonts.conf");
+  // The playable folder's alias file: on Windows the shipped fonts stand beside it.
+  TSdlFonts Fonts(TB_BINARY_DIR "/game/Data/fonts.conf");
   struct TCase {
     const char* Face;
     const char* FileHas;
@@ -114,8 +115,9 @@ TEST(SdlFonts, GameFacesMatchInstalledFontsAt96Dpi) {
 }
 
 TEST(SdlFonts, KeptSizesAnswerAsAFreshMeasure) {
-  TSdlFonts Kept(TB_SOURCE_DIR "/platform/sdl/fonts.conf");
-  TSdlFonts Fresh(TB_SOURCE_DIR "/platform/sdl/fonts.conf");
+  // The playable folder's alias file, as above: on Windows the fonts stand beside it.
+  TSdlFonts Kept(TB_BINARY_DIR "/game/Data/fonts.conf");
+  TSdlFonts Fresh(TB_BINARY_DIR "/game/Data/fonts.conf");
   const TFontHandle Small = Kept.OpenFont("Courier", 12, false);
   const TFontHandle Big = Kept.OpenFont("Courier", 20, true);
   ASSERT_NE(Small, 0);

@@ -208,8 +208,9 @@ TEST(Replay, AnUploadEndsInTheFrameItEndedInTheRecording) {
   THighScores Zeros{};
   for (int32_t I = 1; I <= 10; ++I) Zeros[I] = {"ANONYMOUS", 0};
   fs::create_directories(Dir + "/Data/Save");
-  std::ofstream(Dir + "/Data/Save/hs") << HighScoreFileText(Zeros);
-  std::ofstream(Dir + "/Data/Save/options")
+  // As bytes: a text-mode stream on Windows would double the files' CRs.
+  std::ofstream(Dir + "/Data/Save/hs", std::ios::binary) << HighScoreFileText(Zeros);
+  std::ofstream(Dir + "/Data/Save/options", std::ios::binary)
       << OptionsFileText(TGameOptions{}, HighScoreCheckText(Zeros));
 
   TFakePlatform Fake;

@@ -114,16 +114,20 @@ TEST(PlayCue, SoundOffLooksNothingUpSoundOnNamesTheMissingWave) {
 TEST(PlayCue, MissingOrDamagedSoundPackEndsStartUpNamingTheFile) {
   if (!PacksBuilt()) GTEST_SKIP() << "packs not built";
   const fs::path Missing = ScratchDir("missing");
-  TCueForm A(Missing);
-  EXPECT_FALSE(A.Started);
-  EXPECT_NE(A.Error.find("Data/Res/Sounds.dxw"), std::string::npos) << A.Error;
-
   const fs::path Damaged = ScratchDir("damaged");
   std::ofstream(Damaged / "Data/Res/Sounds.dxw") << "not a pack";
-  TCueForm B(Damaged);
-  EXPECT_FALSE(B.Started);
-  EXPECT_EQ(B.Error,
-            B.Form->DataRoot + "Data/Res/Sounds.dxw cannot be loaded: Invalid stream format");
+  {
+    TCueForm A(Missing);
+    EXPECT_FALSE(A.Started);
+    EXPECT_NE(A.Error.find("Data/Res/Sounds.dxw"), std::string::npos) << A.Error;
+
+    TCueForm B(Damaged);
+    EXPECT_FALSE(B.Started);
+    EXPECT_EQ(B.Error,
+              B.Form->DataRoot + "Data/Res/Sounds.dxw cannot be loaded: Invalid stream format");
+  }
+  // Only once the forms are gone: the image packs they loaded stay mapped while they live,
+  // and a mapped file cannot be removed on every system.
   fs::remove_all(Missing);
   fs::remove_all(Damaged);
 }
@@ -132,7 +136,7 @@ TEST(PlayCue, ShutdownOpensTheExitLinkAndAPendingRestartReplaysTheMusic) {
   if (!PacksBuilt()) GTEST_SKIP() << "packs not built";
   const fs::path Dir = ScratchDir("exitlink");
   fs::copy_file(kGame / "Data/Res/Sounds.dxw", Dir / "Data/Res/Sounds.dxw");
-  std::ofstream(Dir / "play.url") << "[InternetShortcut]\r\nURL=http://tallowbrackles.example/\r\n";
+  std::ofstream(Dir / "play.url", std::ios::binary) << "[InternetShortcut]\r\nURL=http://tallowbrackles.example/\r\n";
   std::ofstream(Dir / "Data/Online.ini") << "host=scores.example.org\n";
   TCueForm F(Dir);
   ASSERT_TRUE(F.Started) << F.Error;

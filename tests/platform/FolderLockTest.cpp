@@ -1,27 +1,14 @@
-// The system's requests to end the program, and the one-copy lock of a save folder.
+// The one-copy lock of a save folder (the system's requests to end the program: posix/ and
+// windows/).
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/FolderLock.h"
-#include "platform/SessionEnd.h"
 
 namespace fs = std::filesystem;
-
-// A termination signal is noted for the frame loop instead of ending the process; the
-// interrupt and the hang-up are caught the same way (each test runs in its own process).
-TEST(SessionEnd, ATerminationSignalIsNotedNotObeyed) {
-  InstallSessionEndHandlers([] {});
-  EXPECT_FALSE(SessionEndRequested());
-  std::raise(SIGTERM);
-  EXPECT_TRUE(SessionEndRequested());
-  std::raise(SIGINT);
-  EXPECT_TRUE(SessionEndRequested()) << "still alive after SIGINT";
-  SessionEndDone();
-}
 
 TEST(FolderLock, OneHolderPerFolderAndTheFileIsLeftAlone) {
   const fs::path D = fs::path(TB_BINARY_DIR) / "test-scratch" / "folderlock";
